@@ -1,0 +1,64 @@
+#include "SpriteEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dx {
+
+TRect TSprite::BoundsRect() const {
+  const int x = int(std::trunc(X)), y = int(std::trunc(Y));
+  return {x, y, x + Width, y + Height};
+}
+
+void TImageSprite::FrameUpdate(int moveCount) {
+  AnimPos += AnimSpeed * moveCount;
+  if (AnimLooped) {
+    if (AnimCount > 0) {
+      AnimPos -= AnimCount * std::trunc(AnimPos / AnimCount);
+      if (AnimPos < 0) AnimPos += AnimCount;
+    } else {
+      AnimPos = 0;
+    }
+  } else {
+    if (AnimPos >= AnimCount) {
+      AnimPos = AnimCount - 1;
+      AnimSpeed = 0;
+    }
+    if (AnimPos < 0) {
+      AnimPos = 0;
+      AnimSpeed = 0;
+    }
+  }
+}
+
+void TImageSprite::Draw(Surface16& surface) {
+  if (Image == nullptr) return;
+  Image->StretchDraw(surface, BoundsRect(), AnimStart + int(std::trunc(AnimPos)));
+}
+
+void TDXSpriteEngine::Insert(std::unique_ptr<TSprite> sprite) {
+  TSprite* raw = sprite.get();
+  moveOrder_.push_back(std::move(sprite));
+  // Before the first sprite whose depth is not below the new one's.
+  auto at = std::find_if(drawOrder_.begin(), drawOrder_.end(),
+                         [raw](const TSprite* s) { return s->Z >= raw->Z; });
+  drawOrder_.insert(at, raw);
+}
+
+void TDXSpriteEngine::Move(int moveCount) {
+  for (auto& s : moveOrder_)
+    if (s->Moved) s->FrameUpdate(moveCount);
+}
+
+void TDXSpriteEngine::Dead() {
+  std::erase_if(drawOrder_, [](const TSprite* s) { return s->Deaded(); });
+  std::erase_if(moveOrder_, [](const std::unique_ptr<TSprite>& s) { return s->Deaded(); });
+}
+
+void TDXSpriteEngine::Draw(Surface16& surface) {
+  const TRect area = surface.ClientRect();
+  for (TSprite* s : drawOrder_)
+    if (s->Visible && OverlapRect(s->BoundsRect(), area)) s->Draw(surface);
+}
+
+}  // namespace dx

@@ -1,0 +1,109 @@
+// Sprite engine and image sprites.
+//
+// The engine owns its sprites. Two orders matter: the move order is the order
+// of creation; the draw order is by ascending depth (Z), fixed at creation, a
+// new sprite inserted before every sprite of equal depth, so of two sprites of
+// the same depth the later one is drawn beneath.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ImageList.h"
+#include "Surface16.h"
+
+namespace dx {
+
+class TDXSpriteEngine;
+
+// Anything that owns components; the sprite engine's owner is the main window,
+// and sprites reach what their owner offers through it.
+class TComponent {
+ public:
+  virtual ~TComponent() = default;
+};
+
+class TSprite {
+ public:
+  explicit TSprite(TDXSpriteEngine& parent) : engine_(&parent) {}
+  virtual ~TSprite() = default;
+  TSprite(const TSprite&) = delete;
+  TSprite& operator=(const TSprite&) = delete;
+
+  double X = 0, Y = 0;
+  int Z = 0;
+  int Width = 0, Height = 0;
+  bool Visible = true;
+  bool Moved = true;
+
+  // Marks the sprite for removal by the engine's next Dead().
+  void Dead() { deaded_ = true; }
+  bool Deaded() const { return deaded_; }
+  TDXSpriteEngine& Engine() const { return *engine_; }
+
+  // From (trunc x, trunc y), size Width by Height.
+  virtual TRect BoundsRect() const;
+  // Called by the engine's Draw when the sprite is visible and its bounds
+  // overlap the surface.
+  virtual void Draw(Surface16& surface) { (void)surface; }
+  // Called once per frame by the engine's Move, in creation order.
+  virtual void FrameUpdate(int moveCount) { (void)moveCount; }
+
+ private:
+  TDXSpriteEngine* engine_;
+  bool deaded_ = false;
+};
+
+class TImageSprite : public TSprite {
+ public:
+  using TSprite::TSprite;
+
+  const TPictureCollectionItem* Image = nullptr;
+  int AnimCount = 0;
+  bool AnimLooped = false;
+  double AnimPos = 0;
+  double AnimSpeed = 0;  // patterns per unit of move count
+  int AnimStart = 0;
+
+  // Base per-frame update: advances the animation position and brings it back
+  // into range (floored modulo when looped, clamp otherwise).
+  void FrameUpdate(int moveCount) override;
+  // Draws pattern AnimStart + trunc(AnimPos), if it exists, into the bounds.
+  void Draw(Surface16& surface) override;
+};
+
+class TDXSpriteEngine {
+ public:
+  explicit TDXSpriteEngine(TComponent* owner = nullptr) : owner_(owner) {}
+  TDXSpriteEngine(const TDXSpriteEngine&) = delete;
+  TDXSpriteEngine& operator=(const TDXSpriteEngine&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+
+  // Creates a sprite of kind T with this engine as its parent; the engine
+  // owns it. Its place in the draw order is fixed by its Z now.
+  template <class T>
+  T& Create() {
+    auto sprite = std::make_unique<T>(*this);
+    T& ref = *sprite;
+    Insert(std::move(sprite));
+    return ref;
+  }
+
+  void Move(int moveCount);
+  // Frees the sprites marked dead.
+  void Dead();
+  void Draw(Surface16& surface);
+
+  int Count() const { return int(moveOrder_.size()); }
+  TSprite& operator[](int i) const { return *moveOrder_.at(size_t(i)); }
+  const std::vector<TSprite*>& DrawOrder() const { return drawOrder_; }
+
+ private:
+  void Insert(std::unique_ptr<TSprite> sprite);
+  TComponent* owner_;
+  std::vector<std::unique_ptr<TSprite>> moveOrder_;
+  std::vector<TSprite*> drawOrder_;
+};
+
+}  // namespace dx

@@ -1,0 +1,36 @@
+// The sound device on SDL audio: 44.1 kHz, stereo, 16 bits, a small device
+// buffer so that a sound starts within a frame of the click, and a mixer of
+// our own on SDL's audio callback.
+#pragma once
+
+#include <memory>
+
+#include "platform/Sound.h"
+
+namespace dx {
+
+class SdlSoundDevice : public ISoundDevice {
+ public:
+  // Opens the default output; null when there is no device or it cannot be
+  // opened (the program then runs silently, with no message). Initialises
+  // SDL's audio subsystem on its own, apart from video.
+  static std::unique_ptr<SdlSoundDevice> Open();
+  ~SdlSoundDevice() override;
+
+  int CreateBuffer(const TWave& wave) override;
+  void Stop(int buffer) override;
+  void PlayLooped(int buffer) override;
+  void PlayOnce(int buffer) override;
+
+  // Sounds are heard only while the main window has the focus; voices go on
+  // playing silently meanwhile.
+  void SetFocused(bool focused);
+
+  struct Impl;
+
+ private:
+  explicit SdlSoundDevice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dx

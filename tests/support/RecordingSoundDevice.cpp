@@ -1,0 +1,44 @@
+#include "support/RecordingSoundDevice.h"
+
+namespace testing_support {
+
+int RecordingSoundDevice::CreateBuffer(const dx::TWave&) { return buffers++; }
+
+namespace {
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  Put16(v, uint16_t(x));
+  Put16(v, uint16_t(x >> 16));
+}
+void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+}  // namespace
+
+std::vector<uint8_t> MakeWaveFile(uint32_t frames) {
+  std::vector<uint8_t> v;
+  const uint32_t dataSize = frames * 4;
+  PutTag(v, "RIFF");
+  Put32(v, 4 + 8 + 18 + 8 + dataSize);
+  PutTag(v, "WAVE");
+  PutTag(v, "fmt ");
+  Put32(v, 18);
+  Put16(v, 1);
+  Put16(v, 2);
+  Put32(v, 44100);
+  Put32(v, 176400);
+  Put16(v, 4);
+  Put16(v, 16);
+  Put16(v, 0);
+  PutTag(v, "data");
+  Put32(v, dataSize);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int16_t s = (i / 50) % 2 ? 3000 : -3000;
+    Put16(v, uint16_t(s));
+    Put16(v, uint16_t(s));
+  }
+  return v;
+}
+
+}  // namespace testing_support
