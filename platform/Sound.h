@@ -33,6 +33,8 @@ class ISoundDevice {
   virtual void PlayLooped(int buffer) = 0;
   // Plays the buffer once from its first sample, in a voice of its own.
   virtual void PlayOnce(int buffer) = 0;
+  // Sounds are heard only while the main window has the focus.
+  virtual void SetFocused(bool focused) { (void)focused; }
 };
 
 // The sound device component. Device() is null when no device could be

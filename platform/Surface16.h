@@ -4,6 +4,7 @@
 // in this format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -8,7 +8,7 @@
 
 namespace sprites {
 
-class SceneHost : public dx::TComponent {
+class SceneHost : public virtual dx::TComponent {
  public:
   virtual scene::SceneState& State() = 0;
   virtual const dx::TDXImageList& ImageList() const = 0;

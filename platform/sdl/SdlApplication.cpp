@@ -1,0 +1,229 @@
+#include "platform/sdl/SdlApplication.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/sdl/SdlErrorBox.h"
+
+namespace dx {
+
+namespace {
+
+std::string ClassNameOf(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : typeid(e).name();
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+TShiftState ModifiersNow() {
+  const SDL_Keymod mod = SDL_GetModState();
+  TShiftState s = 0;
+  if (mod & KMOD_SHIFT) s |= ssShift;
+  if (mod & KMOD_CTRL) s |= ssCtrl;
+  if (mod & KMOD_ALT) s |= ssAlt;
+  return s;
+}
+
+TShiftState ButtonsOf(uint32_t sdlMask) {
+  TShiftState s = 0;
+  if (sdlMask & SDL_BUTTON_LMASK) s |= ssLeft;
+  if (sdlMask & SDL_BUTTON_RMASK) s |= ssRight;
+  if (sdlMask & SDL_BUTTON_MMASK) s |= ssMiddle;
+  return s;
+}
+
+}  // namespace
+
+int VirtualKeyOf(SDL_Keycode key) {
+  if (key == SDLK_ESCAPE) return VK_ESCAPE;
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + int(key - SDLK_F1);
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + int(key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + int(key - SDLK_0);
+  if (key == SDLK_RETURN) return 13;
+  if (key == SDLK_SPACE) return 32;
+  return 0;
+}
+
+SdlApplication::SdlApplication(const std::string& programPath)
+    : title_(ApplicationTitle(programPath)) {
+  ErrorBox = [this](const std::string& caption, const std::string& text) {
+    ShowSdlErrorBox(display_.Window(), caption, text);
+  };
+}
+
+SdlApplication::~SdlApplication() { SDL_Quit(); }
+
+void SdlApplication::Initialize() {
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), SDL_GetError());
+}
+
+bool SdlApplication::CreateForm(const std::function<void()>& build) {
+  try {
+    build();
+    return true;
+  } catch (const std::exception& e) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&e));
+    ErrorBox("Application Error", "Exception " + ClassNameOf(e) + " in module " + title_ + " at " +
+                                      address + ".\n" + ErrorBoxText(e.what()));
+    return false;
+  }
+}
+
+void SdlApplication::ShowException(const std::exception& e) {
+  ErrorBox(title_, ErrorBoxText(e.what()));
+}
+
+template <class F>
+void SdlApplication::Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void SdlApplication::SetActive(TForm& form, bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active && form.FrameTimer != nullptr) form.FrameTimer->Activated();
+  if (form.OnActivate) Guarded([&] { form.OnActivate(active); });
+}
+
+void SdlApplication::ShowMainForm(TForm& form) {
+  const int width = form.DrawingSurface ? form.DrawingSurface->Width : 800;
+  const int height = form.DrawingSurface ? form.DrawingSurface->Height : 600;
+  Guarded([&] { display_.ShowWindow(form.Caption, width, height); });
+  if (form.DrawingSurface != nullptr && form.DrawingSurface->Cursor == TCursor::crNone)
+    SDL_ShowCursor(SDL_DISABLE);
+  // The focus as it is now: an activation event may have come and gone
+  // before the window was ours to ask.
+  SDL_PumpEvents();
+  const bool focused = display_.Window() != nullptr &&
+                       (SDL_GetWindowFlags(display_.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SetActive(form, focused || SDL_GetKeyboardFocus() == display_.Window());
+  if (form.DrawingSurface != nullptr) Guarded([&] { form.DrawingSurface->Initialize(); });
+}
+
+void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
+  TDXDraw* surface = form.DrawingSurface;
+  switch (e.type) {
+    case SDL_QUIT:
+      Terminate();
+      break;
+    case SDL_KEYDOWN:
+      if (form.OnKeyDown) {
+        int key = VirtualKeyOf(e.key.keysym.sym);
+        const TShiftState shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
+        Guarded([&] { form.OnKeyDown(key, shift); });
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (surface != nullptr && surface->OnMouseMove)
+        Guarded([&] {
+          surface->OnMouseMove(ModifiersNow() | ButtonsOf(e.motion.state), e.motion.x, e.motion.y);
+        });
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // The held buttons are counted from the events themselves, so a press
+      // carries its own button and those still down from before.
+      const TShiftState bit = e.button.button == SDL_BUTTON_LEFT     ? TShiftState(ssLeft)
+                              : e.button.button == SDL_BUTTON_RIGHT  ? TShiftState(ssRight)
+                              : e.button.button == SDL_BUTTON_MIDDLE ? TShiftState(ssMiddle)
+                                                                     : TShiftState(0);
+      if (e.type == SDL_MOUSEBUTTONUP) {
+        heldButtons_ &= ~bit;
+        break;
+      }
+      heldButtons_ |= bit;
+      if (surface != nullptr && surface->OnMouseDown && bit != 0) {
+        const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
+                                    : bit == ssRight ? TMouseButton::mbRight
+                                                     : TMouseButton::mbMiddle;
+        const TShiftState shift =
+            ModifiersNow() | heldButtons_ | (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
+        Guarded([&] { surface->OnMouseDown(button, shift, e.button.x, e.button.y); });
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetActive(form, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetActive(form, false);
+          heldButtons_ = 0;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          form.Close();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          display_.MarkLost();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      display_.MarkLost();
+      break;
+    default:
+      break;
+  }
+}
+
+int SdlApplication::WaitTimeout(const TForm& form) const {
+  int64_t timeout = -1;
+  const uint64_t now = const_cast<SdlClock&>(clock_).NowMs();
+  for (const TTimer* t : form.Timers)
+    if (auto due = t->NextDue()) {
+      const int64_t left = *due > now ? int64_t(*due - now) : 0;
+      if (timeout < 0 || left < timeout) timeout = left;
+    }
+  return int(timeout);
+}
+
+int SdlApplication::Run(TForm& form) {
+  ShowMainForm(form);
+  while (!terminated_) {
+    const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
+    SDL_Event e;
+    if (!frames) {
+      // Nothing to draw: sleep until an event comes or a timer is due.
+      const int timeout = WaitTimeout(form);
+      const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+      if (got) Dispatch(form, e);
+    }
+    while (!terminated_ && SDL_PollEvent(&e)) Dispatch(form, e);
+    for (TTimer* t : form.Timers)
+      if (!terminated_) Guarded([&] { t->Poll(); });
+    if (frames && !terminated_) {
+      const uint64_t before = display_.PresentCount();
+      Guarded([&] { form.FrameTimer->Idle(active_); });
+      // A frame that showed nothing (the surface cannot be drawn on) has not
+      // waited for the display; wait here instead of spinning.
+      if (display_.PresentCount() == before && !terminated_) {
+        int timeout = WaitTimeout(form);
+        if (timeout < 0 || timeout > 16) timeout = 16;
+        if (SDL_WaitEventTimeout(&e, timeout)) Dispatch(form, e);
+      }
+    }
+  }
+  if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();
+  display_.Close();
+  return 0;
+}
+
+}  // namespace dx

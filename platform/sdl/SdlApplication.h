@@ -1,0 +1,73 @@
+// The application object on SDL: initialise, build the main window, run the
+// message loop, terminate. Every handler runs to completion on this one
+// thread; an exception that escapes one is shown in the error box and the
+// loop goes on.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/Form.h"
+#include "platform/Forms.h"
+#include "platform/Timers.h"
+#include "platform/sdl/SdlDisplay.h"
+
+namespace dx {
+
+class SdlClock : public IClock {
+ public:
+  uint64_t NowMs() override { return SDL_GetTicks64(); }
+};
+
+// Our key codes for SDL's: Esc 27, F1 112, F2 113, letters and digits as
+// their capitals and digits; 0 for keys the program has no code for.
+int VirtualKeyOf(SDL_Keycode key);
+
+class SdlApplication : public IApplication {
+ public:
+  explicit SdlApplication(const std::string& programPath);
+  ~SdlApplication() override;
+
+  // SDL's events and timers only; video comes with the main window and audio
+  // with the sound device, each on its own, so one cannot take the other down.
+  void Initialize();
+
+  // Builds the main window. When building fails, shows the "Application
+  // Error" box and returns false; the program then exits with code 1.
+  bool CreateForm(const std::function<void()>& build);
+
+  // Shows the main window and handles events, timers and frames until the
+  // program is told to end. Returns the exit code.
+  int Run(TForm& form);
+
+  void Terminate() override { terminated_ = true; }
+  bool Terminated() const override { return terminated_; }
+  void ShowException(const std::exception& e) override;
+
+  const std::string& Title() const { return title_; }
+  IClock& Clock() { return clock_; }
+  SdlDisplay& Display() { return display_; }
+  bool Active() const { return active_; }
+
+  // Every error box goes through here; tests replace it to read the boxes.
+  std::function<void(const std::string& caption, const std::string& text)> ErrorBox;
+
+ private:
+  void ShowMainForm(TForm& form);
+  void Dispatch(TForm& form, const SDL_Event& e);
+  void SetActive(TForm& form, bool active);
+  template <class F>
+  void Guarded(F&& handler);
+  int WaitTimeout(const TForm& form) const;
+
+  std::string title_;
+  SdlClock clock_;
+  SdlDisplay display_;
+  bool terminated_ = false;
+  bool active_ = false;
+  unsigned heldButtons_ = 0;
+};
+
+}  // namespace dx

@@ -1,0 +1,180 @@
+#include "platform/sdl/SdlErrorBox.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/sdl/SdlPtr.h"
+#include "platform/sdl/SdlText.h"
+
+namespace dx {
+
+namespace {
+
+constexpr int kTitleHeight = 24;
+constexpr int kMargin = 16;
+constexpr int kIconSize = 32;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 26;
+
+void ToStandardError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line.empty() ? " " : line);
+  if (lines.empty()) lines.push_back(" ");
+  return lines;
+}
+
+// A red disc with a white cross.
+void DrawStopIcon(SDL_Surface* s, int left, int top) {
+  const uint32_t red = SDL_MapRGB(s->format, 200, 30, 30);
+  const uint32_t white = SDL_MapRGB(s->format, 255, 255, 255);
+  const double r = kIconSize / 2.0;
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) {
+      const double dx = x + 0.5 - r, dy = y + 0.5 - r;
+      if (dx * dx + dy * dy > r * r) continue;
+      const bool cross = std::abs(std::abs(dx) - std::abs(dy)) < 2.2 && std::abs(dx) < r * 0.5;
+      SDL_Rect px{left + x, top + y, 1, 1};
+      SDL_FillRect(s, &px, cross ? white : red);
+    }
+}
+
+void Blit(SDL_Surface* dest, TTF_Font* font, const std::string& text, SDL_Color color, int x,
+          int y) {
+  if (font == nullptr) return;
+  SdlSurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+  if (!rendered) return;
+  SDL_Rect at{x, y, rendered->w, rendered->h};
+  SDL_BlitSurface(rendered.get(), nullptr, dest, &at);
+}
+
+struct Layout {
+  int width, height;
+  SDL_Rect button;
+};
+
+void Draw(SDL_Window* window, TTF_Font* font, const Layout& layout, const std::string& caption,
+          const std::vector<std::string>& lines, int lineHeight) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (s == nullptr) return;
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 90, 90, 90));
+  SDL_Rect body{1, 1, layout.width - 2, layout.height - 2};
+  SDL_FillRect(s, &body, SDL_MapRGB(s->format, 236, 236, 236));
+  SDL_Rect title{1, 1, layout.width - 2, kTitleHeight};
+  SDL_FillRect(s, &title, SDL_MapRGB(s->format, 40, 70, 140));
+  Blit(s, font, caption, {255, 255, 255, 255}, 8, 4);
+  const int top = kTitleHeight + kMargin;
+  DrawStopIcon(s, kMargin, top);
+  for (size_t i = 0; i < lines.size(); ++i)
+    Blit(s, font, lines[i], {0, 0, 0, 255}, kMargin * 2 + kIconSize, top + int(i) * lineHeight + 6);
+  SDL_FillRect(s, &layout.button, SDL_MapRGB(s->format, 90, 90, 90));
+  SDL_Rect face{layout.button.x + 1, layout.button.y + 1, layout.button.w - 2, layout.button.h - 2};
+  SDL_FillRect(s, &face, SDL_MapRGB(s->format, 250, 250, 250));
+  int tw = 0, th = 0;
+  if (font != nullptr) TTF_SizeUTF8(font, "OK", &tw, &th);
+  Blit(s, font, "OK", {0, 0, 0, 255}, layout.button.x + (layout.button.w - tw) / 2,
+       layout.button.y + (layout.button.h - th) / 2);
+  SDL_UpdateWindowSurface(window);
+}
+
+bool Inside(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+}  // namespace
+
+void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::string& text) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ToStandardError(caption, text);
+    return;
+  }
+  const bool ttf = TTF_Init() == 0;
+  const std::string fontFile = FindFontFile("sans-serif");
+  TtfFontPtr font(ttf && !fontFile.empty() ? TTF_OpenFont(fontFile.c_str(), 15) : nullptr);
+
+  const std::vector<std::string> lines = Lines(text);
+  const int lineHeight = font ? TTF_FontLineSkip(font.get()) : 18;
+  int textWidth = 0;
+  for (const auto& line : lines) {
+    int w = int(line.size()) * 8, h = 0;
+    if (font) TTF_SizeUTF8(font.get(), line.c_str(), &w, &h);
+    textWidth = std::max(textWidth, w);
+  }
+  int captionWidth = int(caption.size()) * 8, h = 0;
+  if (font) TTF_SizeUTF8(font.get(), caption.c_str(), &captionWidth, &h);
+  Layout layout{};
+  layout.width = std::max({kMargin * 3 + kIconSize + textWidth, captionWidth + 24, 240});
+  const int bodyHeight = std::max(kIconSize, int(lines.size()) * lineHeight + 12);
+  layout.height = kTitleHeight + kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+  layout.button = {(layout.width - kButtonWidth) / 2, layout.height - kMargin - kButtonHeight,
+                   kButtonWidth, kButtonHeight};
+
+  SdlWindowPtr window(SDL_CreateWindow(
+      caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, layout.width, layout.height,
+      SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
+  if (!window) {
+    font.reset();
+    if (ttf) TTF_Quit();
+    ToStandardError(caption, text);
+    return;
+  }
+  if (owner != nullptr) SDL_SetWindowModalFor(window.get(), owner);
+  SDL_ShowWindow(window.get());
+  SDL_RaiseWindow(window.get());
+  const int pointer = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(SDL_ENABLE);
+  const uint32_t id = SDL_GetWindowID(window.get());
+  Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
+
+  bool quitAfter = false;
+  for (bool open = true; open;) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 250) == 0) {
+      Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT:
+        quitAfter = true;
+        open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.windowID == id &&
+            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+             e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_ESCAPE))
+          open = false;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.windowID == id && Inside(layout.button, e.button.x, e.button.y)) open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID == id) {
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
+        }
+        break;
+      default:
+        // The box is modal: input meant for the main window is dropped.
+        break;
+    }
+  }
+  window.reset();
+  font.reset();
+  if (ttf) TTF_Quit();
+  SDL_ShowCursor(pointer);
+  if (owner != nullptr) SDL_RaiseWindow(owner);
+  if (quitAfter) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+}  // namespace dx

@@ -1,0 +1,101 @@
+#include "platform/sdl/SdlText.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+
+namespace dx {
+
+namespace {
+
+std::string MatchFont(const std::string& family, bool exactFamily) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return {};
+  std::string file;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FcChar8* path = nullptr;
+    FcChar8* matched = nullptr;
+    const bool named = FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+                       FcStrCmpIgnoreCase(matched, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+    if ((named || !exactFamily) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+      file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return file;
+}
+
+// Points at 96 dots an inch, as the text is measured on the screen.
+int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+
+}  // namespace
+
+std::string FindFontFile(const std::string& family) {
+  // fontconfig always answers with something; only a face of the very family
+  // asked for counts, else the plain sans-serif face is taken.
+  std::string file = MatchFont(family, true);
+  if (file.empty()) file = MatchFont("sans-serif", false);
+  return file;
+}
+
+SdlTextRenderer::SdlTextRenderer(std::string family) : fontFile_(FindFontFile(family)) {
+  ttfStarted_ = TTF_Init() == 0;
+  if (fontFile_.empty()) std::fprintf(stderr, "No font found for the text.\n");
+}
+
+SdlTextRenderer::~SdlTextRenderer() {
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* SdlTextRenderer::FontOfSize(int pixels) {
+  auto it = fonts_.find(pixels);
+  if (it != fonts_.end()) return it->second.get();
+  TtfFontPtr font(ttfStarted_ && !fontFile_.empty() ? TTF_OpenFont(fontFile_.c_str(), pixels)
+                                                    : nullptr);
+  if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+  return fonts_.emplace(pixels, std::move(font)).first->second.get();
+}
+
+void SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
+                              TColor color, int pointSize) {
+  if (text.empty()) return;
+  const int pixels = PointsToPixels(pointSize);
+  if (cached_.text != text || cached_.pixels != pixels) {
+    TTF_Font* font = FontOfSize(pixels);
+    if (font == nullptr) return;
+    // Solid rendering: an 8-bit surface, index 0 the background, no smoothing.
+    SdlSurfacePtr rendered(TTF_RenderUTF8_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!rendered) return;
+    cached_.text = text;
+    cached_.pixels = pixels;
+    cached_.width = rendered->w;
+    cached_.height = rendered->h;
+    cached_.mask.assign(size_t(rendered->w) * size_t(rendered->h), 0);
+    for (int row = 0; row < rendered->h; ++row) {
+      const auto* src = static_cast<const uint8_t*>(rendered->pixels) + row * rendered->pitch;
+      for (int col = 0; col < rendered->w; ++col)
+        cached_.mask[size_t(row) * size_t(rendered->w) + size_t(col)] = src[col] != 0;
+    }
+  }
+  const uint16_t pixel = ToRGB565(color);
+  for (int row = 0; row < cached_.height; ++row) {
+    const int sy = y + row;
+    if (sy < 0 || sy >= surface.Height()) continue;
+    uint16_t* d = surface.Row(sy);
+    const uint8_t* m = cached_.mask.data() + size_t(row) * size_t(cached_.width);
+    for (int col = 0; col < cached_.width; ++col) {
+      const int sx = x + col;
+      if (m[col] && sx >= 0 && sx < surface.Width()) d[sx] = pixel;
+    }
+  }
+}
+
+}  // namespace dx

@@ -1,0 +1,43 @@
+// Text on the back surface with SDL_ttf, in the face fontconfig finds.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/DXDraw.h"
+#include "platform/sdl/SdlPtr.h"
+
+namespace dx {
+
+// The file of the face named, or of the plain sans-serif face fontconfig
+// matches where that one is not installed; empty when there is no font.
+std::string FindFontFile(const std::string& family);
+
+class SdlTextRenderer : public ITextRenderer {
+ public:
+  // The face of the drawing context: "MS Sans Serif", regular.
+  explicit SdlTextRenderer(std::string family = "MS Sans Serif");
+  ~SdlTextRenderer() override;
+
+  // Drawn crisp, as a bitmap face draws: no smoothing, no background box.
+  // The rendered text is kept, so an unchanged text is not rendered again.
+  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+               int pointSize) override;
+
+  const std::string& FontFile() const { return fontFile_; }
+
+ private:
+  TTF_Font* FontOfSize(int pixels);
+  std::string fontFile_;
+  std::map<int, TtfFontPtr> fonts_;
+  // The last text drawn, as a mask of its cell.
+  struct Cached {
+    std::string text;
+    int pixels = 0;
+    int width = 0, height = 0;
+    std::basic_string<uint8_t> mask;
+  } cached_;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace dx

@@ -1,0 +1,61 @@
+// Real processes for the tests that run the program: an Xvfb server of the
+// test's own, the program under it, xdotool and screenshots.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Starts a process; stdout and stderr go to the given file (or are kept).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+            const std::string& workdir = "", const std::string& outputFile = "");
+// Waits up to timeoutMs for the process to end; its exit code, -signal when
+// killed, or nothing if it is still running.
+std::optional<int> WaitExit(pid_t pid, int timeoutMs);
+// Ends a process by its id: SIGTERM, then SIGKILL if it does not go.
+void Stop(pid_t pid);
+// Runs a command to its end and returns its standard output.
+std::string RunCapture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+// An X server of the test's own, on a display number it picks itself.
+class Xvfb {
+ public:
+  // screen like "800x600x16"; a server that cannot start leaves Display() empty.
+  explicit Xvfb(const std::string& screen = "800x600x16");
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  const std::string& Display() const { return display_; }
+  std::vector<std::string> Env() const { return {"DISPLAY=" + display_}; }
+
+  // xdotool with the given arguments on this display.
+  void XDoTool(const std::vector<std::string>& args) const;
+  // The whole screen as 8-bit RGB, row by row.
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const {
+      const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+      return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+    bool SavePng(const std::string& path) const;
+  };
+  Shot Screenshot() const;
+  // Windows mapped on the screen (ids), as xdotool sees them.
+  std::vector<std::string> VisibleWindows(const std::string& name = "") const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Polls cond every 20 ms up to timeoutMs.
+bool WaitFor(int timeoutMs, const std::function<bool()>& cond);
+
+}  // namespace testing_support
