@@ -1,0 +1,49 @@
+#include "shell/ShellFixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+void ShellTest::SetUp() {
+  previousFolder = fs::current_path();
+  char pattern[] = "/tmp/scene-shell-XXXXXX";
+  folder = mkdtemp(pattern);
+  fs::current_path(folder);
+}
+
+void ShellTest::TearDown() {
+  form.reset();
+  fs::current_path(previousFolder);
+  fs::remove_all(folder);
+}
+
+void ShellTest::CopyPictures(const std::string& leaveOut, const std::string& replaceWith) {
+  const fs::path from = fs::path(SCENE_SOURCE_DIR) / "Data1";
+  fs::create_directory(folder / "Data1");
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string name = entry.path().filename().string();
+    const fs::path to = folder / "Data1" / name;
+    if (name != leaveOut) {
+      fs::copy_file(entry.path(), to);
+    } else if (!replaceWith.empty()) {
+      std::ofstream(to, std::ios::binary) << replaceWith;
+    }
+  }
+}
+
+shell::TForm1& ShellTest::Build(bool show) {
+  auto device = std::make_unique<RecordingSoundDevice>();
+  sound = device.get();
+  form = std::make_unique<shell::TForm1>(
+      shell::FormServices{app, display, text, clock, std::move(device)});
+  if (show) form->DXDraw1.Initialize();
+  return *form;
+}
+
+void ShellTest::Frame(int lagCount) { form->DXTimer1Timer(lagCount); }
+
+}  // namespace testing_support

@@ -1,0 +1,84 @@
+// The main window built against in-memory devices: a display that keeps the
+// frames it was given, the real text renderer, a clock moved by hand, a
+// recording sound device, and an application that records its boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DXDraw.h"
+#include "platform/sdl/SdlText.h"
+#include "shell/Unit3.h"
+#include "support/FakeClock.h"
+#include "support/RecordingSoundDevice.h"
+
+namespace testing_support {
+
+class RecordingApplication : public dx::IApplication {
+ public:
+  void Terminate() override { terminated = true; }
+  bool Terminated() const override { return terminated; }
+  void ShowException(const std::exception& e) override {
+    boxes.push_back(dx::ErrorBoxText(e.what()));
+  }
+  bool terminated = false;
+  std::vector<std::string> boxes;
+};
+
+class MemoryDisplay : public dx::IDisplayDevice {
+ public:
+  void Open(int width, int height, int bitCount, bool pointerHidden) override {
+    opened = true;
+    openedWith = {width, height, bitCount};
+    this->pointerHidden = pointerHidden;
+  }
+  bool Lost() override { return lost; }
+  bool Restore() override {
+    if (!restorable) return false;
+    lost = false;
+    ++restores;
+    return true;
+  }
+  void Present(const dx::Surface16& frame) override {
+    ++presents;
+    last = frame;
+  }
+  void Close() override { closed = true; }
+
+  bool opened = false, closed = false, lost = false, restorable = true, pointerHidden = false;
+  dx::TDisplayMode openedWith;
+  int restores = 0, presents = 0;
+  dx::Surface16 last;
+};
+
+// The repository's own pictures, copied into a folder of the test's, so that
+// a test can take one away or spoil it.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Copies Data1 into the test's folder, leaving out or replacing one file.
+  void CopyPictures(const std::string& leaveOut = "", const std::string& replaceWith = "");
+  // Builds Form1 in the test's folder; the display is initialised as the
+  // first show of the window would.
+  shell::TForm1& Build(bool show = true);
+  // One frame of the frame timer, lagCount ms after the previous one.
+  void Frame(int lagCount = 16);
+  void Key(int key, dx::TShiftState shift = 0) { form->FormKeyDown(key, shift); }
+
+  std::filesystem::path folder;
+  std::filesystem::path previousFolder;
+  RecordingApplication app;
+  MemoryDisplay display;
+  dx::SdlTextRenderer text;
+  FakeClock clock;
+  RecordingSoundDevice* sound = nullptr;
+  std::unique_ptr<shell::TForm1> form;
+};
+
+}  // namespace testing_support
