@@ -14,46 +14,10 @@
 #include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
 #include "support/FakeClock.h"
+#include "support/MemoryDevices.h"
 #include "support/RecordingSoundDevice.h"
 
 namespace testing_support {
-
-class RecordingApplication : public dx::IApplication {
- public:
-  void Terminate() override { terminated = true; }
-  bool Terminated() const override { return terminated; }
-  void ShowException(const std::exception& e) override {
-    boxes.push_back(dx::ErrorBoxText(e.what()));
-  }
-  bool terminated = false;
-  std::vector<std::string> boxes;
-};
-
-class MemoryDisplay : public dx::IDisplayDevice {
- public:
-  void Open(int width, int height, int bitCount, bool pointerHidden) override {
-    opened = true;
-    openedWith = {width, height, bitCount};
-    this->pointerHidden = pointerHidden;
-  }
-  bool Lost() override { return lost; }
-  bool Restore() override {
-    if (!restorable) return false;
-    lost = false;
-    ++restores;
-    return true;
-  }
-  void Present(const dx::Surface16& frame) override {
-    ++presents;
-    last = frame;
-  }
-  void Close() override { closed = true; }
-
-  bool opened = false, closed = false, lost = false, restorable = true, pointerHidden = false;
-  dx::TDisplayMode openedWith;
-  int restores = 0, presents = 0;
-  dx::Surface16 last;
-};
 
 // The repository's own pictures, copied into a folder of the test's, so that
 // a test can take one away or spoil it.

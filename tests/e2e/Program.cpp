@@ -1,0 +1,87 @@
+#include "e2e/Program.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sdl/SdlText.h"
+#include "shell/Unit3.h"
+#include "support/FakeClock.h"
+#include "support/MemoryDevices.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+Program::Program(const std::string& screen, std::string workdir, std::vector<std::string> env)
+    : x_(screen) {
+  if (x_.Display().empty()) return;
+  if (workdir.empty()) workdir = SCENE_SOURCE_DIR;
+  char pattern[] = "/tmp/scene-out-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd >= 0) close(fd);
+  output_ = pattern;
+  std::vector<std::string> all = x_.Env();
+  all.push_back("SDL_AUDIODRIVER=dummy");
+  all.insert(all.end(), env.begin(), env.end());
+  pid_ = Spawn({SCENE_PROGRAM}, all, workdir, output_);
+}
+
+Program::~Program() {
+  if (pid_ > 0 && !exited_) Stop(pid_);
+  if (!output_.empty()) std::remove(output_.c_str());
+}
+
+std::string Program::Output() const {
+  std::ifstream in(output_);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Program::WaitForWindow(const std::string& name, int timeoutMs) {
+  const bool shown =
+      WaitFor(timeoutMs, [&] { return !x_.VisibleWindows(name).empty() || !Running(); });
+  if (!shown || !Running()) return false;
+  // A few frames to settle the first picture.
+  usleep(300000);
+  return true;
+}
+
+dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup, int frames) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(SCENE_SOURCE_DIR);
+  RecordingApplication app;
+  MemoryDisplay display;
+  dx::SdlTextRenderer text;
+  FakeClock clock;
+  shell::TForm1 form(shell::FormServices{app, display, text, clock, nullptr});
+  fs::current_path(previous);
+  form.DXDraw1.Initialize();
+  setup(form.Scene);
+  for (int i = 0; i < frames; ++i) form.DXTimer1Timer(16);
+  return display.last;
+}
+
+int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TRect& area) {
+  int n = 0;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      const uint32_t rgb = shot.At(x, y);
+      const uint16_t p = dx::ToRGB565(rgb);
+      if (p != frame.At(x, y)) ++n;
+    }
+  return n;
+}
+
+std::string SaveShot(const Xvfb::Shot& shot, const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / "scene-shots";
+  fs::create_directories(dir);
+  const std::string path = (dir / (name + ".png")).string();
+  shot.SavePng(path);
+  return path;
+}
+
+}  // namespace testing_support

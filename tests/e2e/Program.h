@@ -1,0 +1,57 @@
+// The real program under a test's own Xvfb, driven by xdotool.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Surface16.h"
+#include "scene/SceneState.h"
+#include "support/Processes.h"
+
+namespace testing_support {
+
+class Program {
+ public:
+  // Starts an X server with the given screen and the program in workdir (the
+  // repository root by default, where Data1 is).
+  explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
+                   std::vector<std::string> env = {});
+  ~Program();
+
+  Xvfb& X() { return x_; }
+  // Waits for the main window to show and the first frames to be drawn.
+  bool WaitForWindow(const std::string& name = "Form1", int timeoutMs = 10000);
+  void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+  void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
+  void Key(const std::string& key) { x_.XDoTool({"key", key}); }
+  Xvfb::Shot Shot() { return x_.Screenshot(); }
+  std::optional<int> WaitExit(int timeoutMs) { return testing_support::WaitExit(pid_, timeoutMs); }
+  bool Running() { return !exited_ && !(exited_ = WaitExit(0).has_value()); }
+  std::string Output() const;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  Xvfb x_;
+  pid_t pid_ = -1;
+  std::string output_;
+  bool exited_ = false;
+};
+
+// The frame the program should show for a scene state, composed in memory by
+// the same main window on the repository's pictures. `setup` changes the
+// state after start-up; `frames` frames of 16 ms are run.
+dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup, int frames = 2);
+
+// Pixels of a 16-bit frame and a screenshot that differ inside the rectangle
+// (the screenshot's 8-bit channels compared by their top bits).
+int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TRect& area);
+
+// Saves a screenshot where a failing test can leave it for a person to see.
+std::string SaveShot(const Xvfb::Shot& shot, const std::string& name);
+
+}  // namespace testing_support

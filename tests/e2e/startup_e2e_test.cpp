@@ -1,0 +1,101 @@
+// The real program under Xvfb: the title screen, the fallback display mode,
+// the start-up error box, and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/Program.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// The title as the program must show it with the mouse at (100, 100).
+dx::Surface16 TitleWithCursorAt100() {
+  return ExpectedFrame([](scene::SceneState& s) {
+    s.MouseX = 100;
+    s.MouseY = 100;
+  });
+}
+
+struct Screen {
+  const char* what;
+  const char* xvfbScreen;
+  int width, height;
+};
+
+class TitleTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
+  const Screen& screen = GetParam();
+  Program p(screen.xvfbScreen);
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  p.Move(100, 100);
+  const dx::Surface16 expected = TitleWithCursorAt100();
+  Xvfb::Shot shot;
+  // The next frames show the cursor at its new place.
+  WaitFor(3000, [&] {
+    shot = p.Shot();
+    return shot.width == screen.width && Differences(expected, shot, {0, 0, 800, 600}) == 0;
+  });
+  ASSERT_EQ(shot.width, screen.width);
+  ASSERT_EQ(shot.height, screen.height);
+  EXPECT_EQ(Differences(expected, shot, {0, 0, 800, 600}), 0)
+      << "background, start button, door, close button and cursor; see "
+      << SaveShot(shot, std::string("title-") + screen.what);
+  // The scene is shown unscaled at the top left; the rest stays black.
+  for (int y = 0; y < shot.height; y += 5)
+    for (int x = 0; x < shot.width; x += 5)
+      if (x >= 800 || y >= 600) ASSERT_EQ(shot.At(x, y), 0u) << x << "," << y;
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, TitleTest,
+                         ::testing::Values(Screen{"Depth16", "800x600x16", 800, 600},
+                                           Screen{"Depth24Only1024", "1024x768x24", 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// Counts the pixels of a colour in a screenshot.
+int CountColour(const Xvfb::Shot& shot, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) n += shot.At(x, y) == rgb;
+  return n;
+}
+
+TEST(StartUpErrorTest, MissingPictureBoxIsVisibleAboveTheFullScreenWindow) {
+  char pattern[] = "/tmp/scene-nocursor-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  fs::copy(fs::path(SCENE_SOURCE_DIR) / "Data1", dir / "Data1");
+  fs::remove(dir / "Data1" / "C1.bmp");
+
+  Program p("800x600x16", dir.string());
+  ASSERT_FALSE(p.X().Display().empty());
+  // The box comes first, captioned with the application's title.
+  ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
+  const Xvfb::Shot shot = p.Shot();
+  const std::string saved = SaveShot(shot, "error-box");
+  EXPECT_GT(CountColour(shot, 0xC81E1E), 200) << "the stop icon's red disc; see " << saved;
+  EXPECT_GT(CountColour(shot, 0x28468C), 2000) << "the caption bar; see " << saved;
+  EXPECT_GT(CountColour(shot, 0x000000), 50) << "the text; see " << saved;
+  // Its text names the file; the box is the one window named Project3.
+  EXPECT_EQ(p.X().VisibleWindows("Project3").size(), 1u);
+
+  p.Key("Return");
+  ASSERT_TRUE(WaitFor(5000, [&] { return p.X().VisibleWindows("Project3").empty(); }));
+  ASSERT_TRUE(p.WaitForWindow("Form1"));
+  // A black screen, and Esc still ends the program with 0.
+  Xvfb::Shot black;
+  EXPECT_TRUE(WaitFor(3000, [&] {
+    black = p.Shot();
+    return black.width == 800 && CountColour(black, 0) == 800 * 600;
+  })) << SaveShot(black, "after-box");
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  fs::remove_all(dir);
+}
+
+}  // namespace

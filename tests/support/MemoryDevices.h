@@ -1,0 +1,49 @@
+// In-memory stand-ins for the display and the application object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/DXDraw.h"
+#include "platform/Forms.h"
+
+namespace testing_support {
+
+class RecordingApplication : public dx::IApplication {
+ public:
+  void Terminate() override { terminated = true; }
+  bool Terminated() const override { return terminated; }
+  void ShowException(const std::exception& e) override {
+    boxes.push_back(dx::ErrorBoxText(e.what()));
+  }
+  bool terminated = false;
+  std::vector<std::string> boxes;
+};
+
+class MemoryDisplay : public dx::IDisplayDevice {
+ public:
+  void Open(int width, int height, int bitCount, bool pointerHidden) override {
+    opened = true;
+    openedWith = {width, height, bitCount};
+    this->pointerHidden = pointerHidden;
+  }
+  bool Lost() override { return lost; }
+  bool Restore() override {
+    if (!restorable) return false;
+    lost = false;
+    ++restores;
+    return true;
+  }
+  void Present(const dx::Surface16& frame) override {
+    ++presents;
+    last = frame;
+  }
+  void Close() override { closed = true; }
+
+  bool opened = false, closed = false, lost = false, restorable = true, pointerHidden = false;
+  dx::TDisplayMode openedWith;
+  int restores = 0, presents = 0;
+  dx::Surface16 last;
+};
+
+}  // namespace testing_support
