@@ -32,7 +32,9 @@ std::optional<TDisplayMode> ChooseDisplayMode(const std::vector<TDisplayMode>& m
   std::vector<TDisplayMode> wanted;
   std::copy_if(modes.begin(), modes.end(), std::back_inserter(wanted),
                [bitCount](const TDisplayMode& m) { return m.BitCount == bitCount; });
-  if (!wanted.empty()) return BySize(wanted, width, height);
+  if (auto mode = BySize(wanted, width, height)) return mode;
+  // A display that offers the bit count only in smaller sizes can still show
+  // the scene at another depth.
   return BySize(modes, width, height);
 }
 

@@ -16,6 +16,9 @@ void TImageSprite::FrameUpdate(int moveCount) {
     if (AnimCount > 0) {
       AnimPos -= AnimCount * std::trunc(AnimPos / AnimCount);
       if (AnimPos < 0) AnimPos += AnimCount;
+      // A tiny negative remainder plus the count rounds to the count itself,
+      // which names no pattern; it stands for the wrap to the first one.
+      if (AnimPos >= AnimCount) AnimPos = 0;
     } else {
       AnimPos = 0;
     }

@@ -1,0 +1,230 @@
+// The drawing surface against a display and a text renderer in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/DXDraw.h"
+#include "platform/ImageList.h"
+
+namespace {
+
+using dx::Surface16;
+using dx::TColor;
+using dx::TDXDraw;
+using dx::TPicture;
+
+class FakeDisplay : public dx::IDisplayDevice {
+ public:
+  void Open(int width, int height, int bitCount, bool pointerHidden) override {
+    ++opens;
+    opened = {width, height, bitCount, pointerHidden ? 1 : 0};
+    if (!openError.empty()) throw dx::EDirectDrawError(openError);
+  }
+  bool Lost() override { return lost; }
+  bool Restore() override {
+    ++restores;
+    if (canRestore) lost = false;
+    return canRestore;
+  }
+  void Present(const Surface16& frame) override { presented.push_back(frame); }
+  void Close() override { ++closes; }
+
+  std::string openError;
+  bool lost = false;
+  bool canRestore = true;
+  int opens = 0, restores = 0, closes = 0;
+  std::vector<int> opened;
+  std::vector<Surface16> presented;
+};
+
+class FakeText : public dx::ITextRenderer {
+ public:
+  struct Call {
+    int x, y;
+    std::string text;
+    TColor color;
+    int size;
+  };
+  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color, int pointSize) override {
+    target = &surface;
+    calls.push_back({x, y, text, color, pointSize});
+  }
+  std::vector<Call> calls;
+  Surface16* target = nullptr;
+};
+
+TPicture Solid(int w, int h, TColor c) { return TPicture{w, h, std::vector<TColor>(size_t(w) * size_t(h), c)}; }
+
+bool AllPixels(const Surface16& s, uint16_t value) {
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x)
+      if (s.At(x, y) != value) return false;
+  return true;
+}
+
+struct DrawFixture {
+  FakeDisplay display;
+  FakeText text;
+  dx::TDXImageList images{2};
+  TDXDraw draw{display, text};
+
+  DrawFixture() {
+    images[0].Picture = Solid(4, 2, dx::clRed);
+    images[0].Transparent = false;
+    images[1].Picture = Solid(6, 2, dx::clLime);
+    images[1].PatternWidth = images[1].PatternHeight = 2;
+    draw.Attach(images);
+  }
+};
+
+TEST(DXDraw, CannotDrawBeforeInitialize) {
+  DrawFixture f;
+  EXPECT_FALSE(f.draw.Initialized());
+  EXPECT_FALSE(f.draw.CanDraw());
+  f.draw.Flip();
+  EXPECT_TRUE(f.display.presented.empty());
+  EXPECT_EQ(f.display.opens, 0);
+  EXPECT_EQ(f.images[0].PatternCount(), 0);
+}
+
+TEST(DXDraw, InitializeOpensOnceClearsAndRestoresImageLists) {
+  DrawFixture f;
+  f.draw.Cursor = dx::TCursor::crNone;
+  f.draw.Initialize();
+  EXPECT_EQ(f.display.opens, 1);
+  EXPECT_EQ(f.display.opened, (std::vector<int>{800, 600, 16, 1}));
+  EXPECT_TRUE(f.draw.CanDraw());
+  ASSERT_EQ(f.draw.Surface().Width(), 800);
+  ASSERT_EQ(f.draw.Surface().Height(), 600);
+  EXPECT_TRUE(AllPixels(f.draw.Surface(), 0));
+  EXPECT_EQ(f.images[0].PatternCount(), 1);
+  EXPECT_EQ(f.images[1].PatternCount(), 3);
+  EXPECT_EQ(f.images[0].DisplaySurface().At(3, 1), 0xF800);
+
+  f.draw.Initialize();  // the first show only
+  EXPECT_EQ(f.display.opens, 1);
+}
+
+TEST(DXDraw, PointerShownUnlessCursorNone) {
+  DrawFixture f;
+  f.draw.Initialize();
+  EXPECT_EQ(f.display.opened.at(3), 0);
+}
+
+TEST(DXDraw, FailedOpenIsNeverRetried) {
+  DrawFixture f;
+  f.display.openError = "Display mode cannot be changed (800x600 16bit)";
+  try {
+    f.draw.Initialize();
+    FAIL() << "no error";
+  } catch (const dx::EDirectDrawError& e) {
+    EXPECT_STREQ(e.what(), "Display mode cannot be changed (800x600 16bit)");
+  }
+  EXPECT_FALSE(f.draw.Initialized());
+  EXPECT_FALSE(f.draw.CanDraw());
+
+  f.display.openError.clear();
+  EXPECT_NO_THROW(f.draw.Initialize());
+  EXPECT_EQ(f.display.opens, 1);
+  EXPECT_FALSE(f.draw.CanDraw());
+  f.draw.Flip();
+  EXPECT_TRUE(f.display.presented.empty());
+  f.draw.Finalize();
+  EXPECT_EQ(f.display.closes, 0);  // nothing was taken, nothing to give back
+}
+
+TEST(DXDraw, LostSurfaceRestoredIsClearedAndPicturesConvertedAgain) {
+  DrawFixture f;
+  f.draw.Initialize();
+  ASSERT_TRUE(f.draw.CanDraw());
+  f.draw.Fill(0x1234);
+  f.images[0].Picture = Solid(4, 2, dx::clWhite);  // changed since the last conversion
+  f.images[1].Picture = Solid(2, 2, dx::clLime);
+  EXPECT_EQ(f.images[0].DisplaySurface().At(0, 0), 0xF800);
+
+  f.display.lost = true;
+  EXPECT_TRUE(f.draw.CanDraw());
+  EXPECT_EQ(f.display.restores, 1);
+  EXPECT_TRUE(AllPixels(f.draw.Surface(), 0));
+  EXPECT_EQ(f.images[0].DisplaySurface().At(0, 0), 0xFFFF);
+  EXPECT_EQ(f.images[1].PatternCount(), 1);
+
+  // Not lost again: no further restore, the surface keeps what is drawn.
+  f.draw.Fill(0x4321);
+  EXPECT_TRUE(f.draw.CanDraw());
+  EXPECT_EQ(f.display.restores, 1);
+  EXPECT_EQ(f.draw.Surface().At(0, 0), 0x4321);
+}
+
+TEST(DXDraw, LostSurfaceNotRestorableSkipsFrameAndIsTriedAgain) {
+  DrawFixture f;
+  f.draw.Initialize();
+  f.draw.Fill(0x1234);
+  f.display.lost = true;
+  f.display.canRestore = false;
+  EXPECT_FALSE(f.draw.CanDraw());
+  EXPECT_FALSE(f.draw.CanDraw());
+  EXPECT_EQ(f.display.restores, 2);
+
+  f.display.canRestore = true;
+  EXPECT_TRUE(f.draw.CanDraw());
+  EXPECT_EQ(f.display.restores, 3);
+  EXPECT_TRUE(AllPixels(f.draw.Surface(), 0));
+}
+
+TEST(DXDraw, FlipPresentsBackSurfaceAndKeepsIt) {
+  DrawFixture f;
+  f.draw.Initialize();
+  f.draw.Fill(0x0821);
+  f.draw.Surface().Row(599)[799] = 0xF800;
+  f.draw.Flip();
+  ASSERT_EQ(f.display.presented.size(), 1u);
+  const Surface16& shown = f.display.presented[0];
+  ASSERT_EQ(shown.Width(), 800);
+  ASSERT_EQ(shown.Height(), 600);
+  EXPECT_EQ(shown.At(0, 0), 0x0821);
+  EXPECT_EQ(shown.At(799, 599), 0xF800);
+  EXPECT_EQ(f.draw.Surface().At(0, 0), 0x0821);  // presenting does not clear
+}
+
+TEST(DXDraw, FinalizeClosesOnce) {
+  FakeDisplay display;
+  FakeText text;
+  {
+    TDXDraw draw(display, text);
+    draw.Initialize();
+    draw.Finalize();
+    EXPECT_FALSE(draw.CanDraw());
+    draw.Finalize();
+    EXPECT_EQ(display.closes, 1);
+  }
+  EXPECT_EQ(display.closes, 1);  // the destructor does not close again
+
+  FakeDisplay other;
+  { TDXDraw(other, text).Initialize(); }
+  EXPECT_EQ(other.closes, 1);  // released without Finalize: still given back
+}
+
+TEST(DXDraw, CanvasWritesOnBackSurfaceWithFontAndReleaseResets) {
+  DrawFixture f;
+  f.draw.Initialize();
+  dx::TDirectDrawCanvas& canvas = f.draw.Canvas();
+  canvas.Brush.Style = dx::TBrushStyle::bsClear;
+  canvas.Font.Color = dx::clRed;
+  canvas.Font.Size = 16;
+  canvas.TextOut(708, 6, "20%");
+  canvas.Release();
+  ASSERT_EQ(f.text.calls.size(), 1u);
+  EXPECT_EQ(f.text.target, &f.draw.Surface());
+  EXPECT_EQ(f.text.calls[0].x, 708);
+  EXPECT_EQ(f.text.calls[0].y, 6);
+  EXPECT_EQ(f.text.calls[0].text, "20%");
+  EXPECT_EQ(f.text.calls[0].color, dx::clRed);
+  EXPECT_EQ(f.text.calls[0].size, 16);
+  EXPECT_EQ(canvas.Font.Color, dx::clBlack);
+  EXPECT_EQ(canvas.Font.Size, 8);
+  EXPECT_EQ(canvas.Brush.Style, dx::TBrushStyle::bsSolid);
+}
+
+}  // namespace

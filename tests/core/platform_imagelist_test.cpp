@@ -1,0 +1,242 @@
+// Image items: conversion to the display format, colour keys compared after
+// conversion, and the cutting of pictures into patterns.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ImageList.h"
+#include "platform/Surface16.h"
+
+namespace {
+
+// Failures name the case rather than dump its bytes.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+using dx::RGB;
+using dx::TColor;
+using dx::TPicture;
+using dx::TPictureCollectionItem;
+using dx::TRect;
+using dx::Surface16;
+
+constexpr uint16_t kMarker = 0x1234;
+
+TPicture Row(std::vector<TColor> pixels) { return TPicture{int(pixels.size()), 1, std::move(pixels)}; }
+
+// Every pixel its own colour, distinct after conversion.
+TPicture Gradient(int w, int h) {
+  TPicture p{w, h, {}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.Pixels.push_back(RGB(uint8_t(8 * (x + 1)), uint8_t(4 * (y + 1)), 8));
+  return p;
+}
+
+struct ConvertCase {
+  const char* name;
+  TColor color;
+  uint16_t want;
+};
+
+class ConvertToRGB565 : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertToRGB565, DropsLowBitsOfEachChannel) {
+  EXPECT_EQ(dx::ToRGB565(GetParam().color), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConvertToRGB565,
+    ::testing::Values(ConvertCase{"Black", dx::clBlack, 0x0000}, ConvertCase{"White", dx::clWhite, 0xFFFF},
+                      ConvertCase{"Red", dx::clRed, 0xF800}, ConvertCase{"Lime", dx::clLime, 0x07E0},
+                      ConvertCase{"Blue", RGB(0, 0, 255), 0x001F}, ConvertCase{"Aqua", dx::clAqua, 0x07FF},
+                      ConvertCase{"LowestStepOfEach", RGB(8, 4, 8), 0x0821},
+                      ConvertCase{"BelowLowestStep", RGB(7, 3, 7), 0x0000},
+                      ConvertCase{"NearWhite", RGB(250, 255, 250), 0xFFFF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyCase {
+  const char* name;
+  bool transparent;
+  TColor key;
+  TColor pixel;
+  bool drawn;
+};
+
+class ColourKeyAfterConversion : public ::testing::TestWithParam<KeyCase> {};
+
+// One pixel drawn one to one and, scaled, as a 2x2 block: the key is compared
+// with the converted pixel either way.
+TEST_P(ColourKeyAfterConversion, PixelLeftOutWhenItConvertsToKey) {
+  const KeyCase& c = GetParam();
+  TPictureCollectionItem item;
+  item.Picture = Row({c.pixel});
+  item.Transparent = c.transparent;
+  item.TransparentColor = c.key;
+  item.Restore();
+  for (const TRect& dest : {TRect{0, 0, 1, 1}, TRect{0, 0, 2, 2}}) {
+    Surface16 surface(2, 2);
+    surface.Fill(kMarker);
+    item.StretchDraw(surface, dest, 0);
+    EXPECT_EQ(surface.At(0, 0), c.drawn ? dx::ToRGB565(c.pixel) : kMarker) << dest.Width() << " wide";
+    EXPECT_EQ(surface.At(dest.Right - 1, dest.Bottom - 1), surface.At(0, 0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColourKeyAfterConversion,
+    ::testing::Values(KeyCase{"WhiteKeyExact", true, dx::clWhite, dx::clWhite, false},
+                      KeyCase{"WhiteKeyNearColour", true, dx::clWhite, RGB(250, 255, 250), false},
+                      KeyCase{"WhiteKeyOneStepOff", true, dx::clWhite, RGB(247, 255, 255), true},
+                      KeyCase{"LimeKeyExact", true, dx::clLime, dx::clLime, false},
+                      KeyCase{"LimeKeyNearColour", true, dx::clLime, RGB(7, 252, 7), false},
+                      KeyCase{"LimeKeyOneStepOffRed", true, dx::clLime, RGB(8, 252, 0), true},
+                      KeyCase{"LimeKeyOneStepOffGreen", true, dx::clLime, RGB(0, 251, 0), true},
+                      KeyCase{"AquaKeyNearColour", true, dx::clAqua, RGB(3, 254, 250), false},
+                      KeyCase{"BlackKeyBlack", true, dx::clBlack, dx::clBlack, false},
+                      KeyCase{"BlackKeyOtherColour", true, dx::clBlack, dx::clWhite, true},
+                      KeyCase{"NotTransparentDrawsKeyColour", false, dx::clWhite, dx::clWhite, true},
+                      KeyCase{"NotTransparentDrawsBlack", false, dx::clBlack, dx::clBlack, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColourKeyAfterConversion, BlankPictureWithBlackKeyDrawsNothing) {
+  TPictureCollectionItem blank;
+  blank.Picture = TPicture{50, 50, std::vector<TColor>(2500, dx::clBlack)};
+  blank.TransparentColor = dx::clBlack;
+  blank.Transparent = true;
+  blank.Restore();
+  Surface16 surface(60, 60);
+  surface.Fill(kMarker);
+  blank.StretchDraw(surface, {5, 5, 55, 55}, 0);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(surface.At(x, y), kMarker) << x << "," << y;
+}
+
+TEST(ColourKeyAfterConversion, KeyedPixelsInsideAPictureShowWhatIsBeneath) {
+  TPictureCollectionItem item;
+  item.Picture = Row({dx::clRed, dx::clLime, RGB(3, 252, 2), dx::clWhite});
+  item.TransparentColor = dx::clLime;
+  item.Restore();
+  Surface16 surface(4, 1);
+  surface.Fill(kMarker);
+  item.StretchDraw(surface, {0, 0, 4, 1}, 0);
+  EXPECT_EQ(surface.At(0, 0), 0xF800);
+  EXPECT_EQ(surface.At(1, 0), kMarker);
+  EXPECT_EQ(surface.At(2, 0), kMarker);
+  EXPECT_EQ(surface.At(3, 0), 0xFFFF);
+}
+
+// ---------------------------------------------------------------------------
+// Patterns
+
+struct CutCase {
+  const char* name;
+  int picW, picH, patW, patH;
+  int wantWidth, wantHeight;
+  std::vector<TRect> wantPatterns;
+};
+
+class PatternCutting : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
+  const CutCase& c = GetParam();
+  TPictureCollectionItem item;
+  item.Transparent = false;
+  item.Picture = Gradient(c.picW, c.picH);
+  item.PatternWidth = c.patW;
+  item.PatternHeight = c.patH;
+  // The size is known as soon as the picture is; the patterns only once the
+  // display copy exists.
+  EXPECT_EQ(item.Width(), c.wantWidth);
+  EXPECT_EQ(item.Height(), c.wantHeight);
+  EXPECT_EQ(item.PatternCount(), 0);
+
+  item.Restore();
+  ASSERT_EQ(item.PatternCount(), int(c.wantPatterns.size()));
+  for (int i = 0; i < item.PatternCount(); ++i) {
+    const TRect& want = c.wantPatterns[size_t(i)];
+    EXPECT_EQ(item.PatternRect(i), want) << "pattern " << i;
+    // Drawn one to one, the pattern shows exactly its cell of the picture.
+    Surface16 surface(want.Width(), want.Height());
+    item.StretchDraw(surface, surface.ClientRect(), i);
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x)
+        ASSERT_EQ(surface.At(x, y), dx::ToRGB565(item.Picture.At(want.Left + x, want.Top + y)))
+            << "pattern " << i << " at " << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternCutting,
+    ::testing::Values(
+        CutCase{"WholePictureOnePattern", 5, 3, 0, 0, 5, 3, {{0, 0, 5, 3}}},
+        CutCase{"GridThreeByTwo", 6, 4, 2, 2, 2, 2,
+                {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
+        CutCase{"PartialCellsRightAndBottomDropped", 7, 5, 2, 2, 2, 2,
+                {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
+        CutCase{"NonSquareCells", 6, 6, 3, 2, 3, 2,
+                {{0, 0, 3, 2}, {3, 0, 6, 2}, {0, 2, 3, 4}, {3, 2, 6, 4}, {0, 4, 3, 6}, {3, 4, 6, 6}}},
+        CutCase{"OnlyWidthSetUsesPictureHeight", 6, 4, 2, 0, 2, 4, {{0, 0, 2, 4}, {2, 0, 4, 4}, {4, 0, 6, 4}}},
+        CutCase{"OnlyHeightSetUsesPictureWidth", 3, 4, 0, 2, 3, 2, {{0, 0, 3, 2}, {0, 2, 3, 4}}},
+        CutCase{"CellLargerThanPictureNoPattern", 4, 4, 5, 4, 5, 4, {}},
+        CutCase{"CellSameAsPicture", 4, 4, 4, 4, 4, 4, {{0, 0, 4, 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PatternCutting, NoPictureNoPatternsNoSize) {
+  TPictureCollectionItem item;
+  EXPECT_EQ(item.Width(), 0);
+  EXPECT_EQ(item.Height(), 0);
+  item.Restore();
+  EXPECT_EQ(item.PatternCount(), 0);
+  Surface16 surface(2, 2);
+  surface.Fill(kMarker);
+  item.StretchDraw(surface, surface.ClientRect(), 0);
+  EXPECT_EQ(surface.At(0, 0), kMarker);
+
+  // The size follows the pattern size even without a picture.
+  item.PatternWidth = 210;
+  item.PatternHeight = 330;
+  EXPECT_EQ(item.Width(), 210);
+  EXPECT_EQ(item.Height(), 330);
+}
+
+TEST(PatternCutting, RestoreAgainTakesTheNewPicture) {
+  TPictureCollectionItem item;
+  item.Transparent = false;
+  item.PatternWidth = item.PatternHeight = 2;
+  item.Picture = Gradient(6, 2);
+  item.Restore();
+  ASSERT_EQ(item.PatternCount(), 3);
+
+  // Until the next Restore the display copy is the old one.
+  item.Picture = TPicture{2, 4, std::vector<TColor>(8, dx::clRed)};
+  EXPECT_EQ(item.PatternCount(), 3);
+  item.Restore();
+  ASSERT_EQ(item.PatternCount(), 2);
+  EXPECT_EQ(item.PatternRect(1), (TRect{0, 2, 2, 4}));
+  Surface16 surface(2, 2);
+  item.StretchDraw(surface, surface.ClientRect(), 1);
+  EXPECT_EQ(surface.At(1, 1), 0xF800);
+  surface.Fill(kMarker);
+  item.StretchDraw(surface, surface.ClientRect(), 2);  // no longer exists
+  EXPECT_EQ(surface.At(0, 0), kMarker);
+}
+
+TEST(ImageList, RestoreConvertsEveryItemAndIndexIsChecked) {
+  dx::TDXImageList list(3);
+  list[0].Picture = Gradient(2, 2);
+  list[2].Picture = Gradient(6, 2);
+  list[2].PatternWidth = list[2].PatternHeight = 2;
+  list.Restore();
+  EXPECT_EQ(list[0].PatternCount(), 1);
+  EXPECT_EQ(list[1].PatternCount(), 0);
+  EXPECT_EQ(list[2].PatternCount(), 3);
+  EXPECT_THROW(list[3], std::out_of_range);
+  EXPECT_THROW(list[-1], std::out_of_range);
+}
+
+}  // namespace
