@@ -22,7 +22,6 @@ struct TDisplayMode {
 // presented).
 // Among modes of one size the highest refresh rate is taken.
 std::optional<TDisplayMode> ChooseDisplayMode(const std::vector<TDisplayMode>& modes,
-                                              int width = 800, int height = 600,
-                                              int bitCount = 16);
+                                              int width = 800, int height = 600, int bitCount = 16);
 
 }  // namespace dx

@@ -1,8 +1,8 @@
 // Choice of the full-screen mode from the modes a display offers.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,8 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using dx::TDisplayMode;
 using Modes = std::vector<TDisplayMode>;
@@ -43,9 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{640, 480, 16, 60}, {1024, 768, 16, 60}, {800, 600, 16, 60}, {800, 600, 32, 60}},
                  TDisplayMode{800, 600, 16, 60}},
         // A 16-bit mode comes before the exact size at another depth.
-        ModeCase{"No800x600At16FirstAscending4to3",
-                 {{1280, 1024, 16, 60}, {1152, 864, 16, 60}, {1024, 768, 16, 60}, {800, 600, 32, 60}},
-                 TDisplayMode{1024, 768, 16, 60}},
+        ModeCase{
+            "No800x600At16FirstAscending4to3",
+            {{1280, 1024, 16, 60}, {1152, 864, 16, 60}, {1024, 768, 16, 60}, {800, 600, 32, 60}},
+            TDisplayMode{1024, 768, 16, 60}},
         ModeCase{"FourToThreeBeforeSmallerOtherRatio",
                  {{960, 600, 16, 60}, {1152, 864, 16, 60}, {1280, 720, 16, 60}},
                  TDisplayMode{1152, 864, 16, 60}},
@@ -61,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"TooNarrowOrTooLowNotTaken",
                  {{1024, 599, 16, 60}, {799, 1024, 16, 60}, {1024, 600, 16, 60}},
                  TDisplayMode{1024, 600, 16, 60}},
-        ModeCase{"OnlySmallerModesNone", {{640, 480, 16, 60}, {320, 240, 16, 60}, {640, 480, 32, 60}},
+        ModeCase{"OnlySmallerModesNone",
+                 {{640, 480, 16, 60}, {320, 240, 16, 60}, {640, 480, 32, 60}},
                  std::nullopt},
         // The display can do 16 bits but not big enough: the other depths are
         // tried rather than giving up.
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Only16BitSmallerOtherDepthFallback4to3",
                  {{640, 480, 16, 60}, {1280, 720, 32, 60}, {1024, 768, 32, 60}},
                  TDisplayMode{1024, 768, 32, 60}},
-        ModeCase{"No16BitExactSizeAtOtherDepth", {{1024, 768, 32, 60}, {800, 600, 32, 60}},
+        ModeCase{"No16BitExactSizeAtOtherDepth",
+                 {{1024, 768, 32, 60}, {800, 600, 32, 60}},
                  TDisplayMode{800, 600, 32, 60}}),
     [](const auto& info) { return std::string(info.param.name); });
 

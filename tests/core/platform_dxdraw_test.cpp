@@ -46,7 +46,8 @@ class FakeText : public dx::ITextRenderer {
     TColor color;
     int size;
   };
-  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color, int pointSize) override {
+  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+               int pointSize) override {
     target = &surface;
     calls.push_back({x, y, text, color, pointSize});
   }
@@ -54,7 +55,9 @@ class FakeText : public dx::ITextRenderer {
   Surface16* target = nullptr;
 };
 
-TPicture Solid(int w, int h, TColor c) { return TPicture{w, h, std::vector<TColor>(size_t(w) * size_t(h), c)}; }
+TPicture Solid(int w, int h, TColor c) {
+  return TPicture{w, h, std::vector<TColor>(size_t(w) * size_t(h), c)};
+}
 
 bool AllPixels(const Surface16& s, uint16_t value) {
   for (int y = 0; y < s.Height(); ++y)

@@ -10,10 +10,8 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 struct TextCase {
   const char* name;
@@ -39,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"RelativePath", "./build-core/Project3", "Project3"},
                       TextCase{"NameOnly", "Project3", "Project3"},
                       TextCase{"DigitsAndSignsKept", "/x/A-B_C9.exe", "A-b_c9"},
-                      TextCase{"Empty", "", ""},
-                      TextCase{"FolderOnly", "/usr/bin/", ""}),
+                      TextCase{"Empty", "", ""}, TextCase{"FolderOnly", "/usr/bin/", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ErrorBoxText : public ::testing::TestWithParam<TextCase> {};
@@ -52,7 +49,8 @@ TEST_P(ErrorBoxText, FullStopAddedUnlessEndsInStopOrParenthesis) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrorBoxText,
     ::testing::Values(
-        TextCase{"FileMessageGetsStop", "Cannot open file Data1\\C1.bmp", "Cannot open file Data1\\C1.bmp."},
+        TextCase{"FileMessageGetsStop", "Cannot open file Data1\\C1.bmp",
+                 "Cannot open file Data1\\C1.bmp."},
         TextCase{"PlainMessageGetsStop", "Stream read error", "Stream read error."},
         TextCase{"EndsInStopUnchanged", "Exception EFoo in module Project3 at 0040A1B2.",
                  "Exception EFoo in module Project3 at 0040A1B2."},

@@ -13,27 +13,28 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using dx::RGB;
+using dx::Surface16;
 using dx::TColor;
 using dx::TPicture;
 using dx::TPictureCollectionItem;
 using dx::TRect;
-using dx::Surface16;
 
 constexpr uint16_t kMarker = 0x1234;
 
-TPicture Row(std::vector<TColor> pixels) { return TPicture{int(pixels.size()), 1, std::move(pixels)}; }
+TPicture Row(std::vector<TColor> pixels) {
+  return TPicture{int(pixels.size()), 1, std::move(pixels)};
+}
 
 // Every pixel its own colour, distinct after conversion.
 TPicture Gradient(int w, int h) {
   TPicture p{w, h, {}};
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.Pixels.push_back(RGB(uint8_t(8 * (x + 1)), uint8_t(4 * (y + 1)), 8));
+    for (int x = 0; x < w; ++x)
+      p.Pixels.push_back(RGB(uint8_t(8 * (x + 1)), uint8_t(4 * (y + 1)), 8));
   return p;
 }
 
@@ -49,15 +50,17 @@ TEST_P(ConvertToRGB565, DropsLowBitsOfEachChannel) {
   EXPECT_EQ(dx::ToRGB565(GetParam().color), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ConvertToRGB565,
-    ::testing::Values(ConvertCase{"Black", dx::clBlack, 0x0000}, ConvertCase{"White", dx::clWhite, 0xFFFF},
-                      ConvertCase{"Red", dx::clRed, 0xF800}, ConvertCase{"Lime", dx::clLime, 0x07E0},
-                      ConvertCase{"Blue", RGB(0, 0, 255), 0x001F}, ConvertCase{"Aqua", dx::clAqua, 0x07FF},
-                      ConvertCase{"LowestStepOfEach", RGB(8, 4, 8), 0x0821},
-                      ConvertCase{"BelowLowestStep", RGB(7, 3, 7), 0x0000},
-                      ConvertCase{"NearWhite", RGB(250, 255, 250), 0xFFFF}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ConvertToRGB565,
+                         ::testing::Values(ConvertCase{"Black", dx::clBlack, 0x0000},
+                                           ConvertCase{"White", dx::clWhite, 0xFFFF},
+                                           ConvertCase{"Red", dx::clRed, 0xF800},
+                                           ConvertCase{"Lime", dx::clLime, 0x07E0},
+                                           ConvertCase{"Blue", RGB(0, 0, 255), 0x001F},
+                                           ConvertCase{"Aqua", dx::clAqua, 0x07FF},
+                                           ConvertCase{"LowestStepOfEach", RGB(8, 4, 8), 0x0821},
+                                           ConvertCase{"BelowLowestStep", RGB(7, 3, 7), 0x0000},
+                                           ConvertCase{"NearWhite", RGB(250, 255, 250), 0xFFFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct KeyCase {
   const char* name;
@@ -82,7 +85,8 @@ TEST_P(ColourKeyAfterConversion, PixelLeftOutWhenItConvertsToKey) {
     Surface16 surface(2, 2);
     surface.Fill(kMarker);
     item.StretchDraw(surface, dest, 0);
-    EXPECT_EQ(surface.At(0, 0), c.drawn ? dx::ToRGB565(c.pixel) : kMarker) << dest.Width() << " wide";
+    EXPECT_EQ(surface.At(0, 0), c.drawn ? dx::ToRGB565(c.pixel) : kMarker)
+        << dest.Width() << " wide";
     EXPECT_EQ(surface.At(dest.Right - 1, dest.Bottom - 1), surface.At(0, 0));
   }
 }
@@ -99,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AquaKeyNearColour", true, dx::clAqua, RGB(3, 254, 250), false},
                       KeyCase{"BlackKeyBlack", true, dx::clBlack, dx::clBlack, false},
                       KeyCase{"BlackKeyOtherColour", true, dx::clBlack, dx::clWhite, true},
-                      KeyCase{"NotTransparentDrawsKeyColour", false, dx::clWhite, dx::clWhite, true},
+                      KeyCase{"NotTransparentDrawsKeyColour", false, dx::clWhite, dx::clWhite,
+                              true},
                       KeyCase{"NotTransparentDrawsBlack", false, dx::clBlack, dx::clBlack, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -174,13 +179,41 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PatternCutting,
     ::testing::Values(
         CutCase{"WholePictureOnePattern", 5, 3, 0, 0, 5, 3, {{0, 0, 5, 3}}},
-        CutCase{"GridThreeByTwo", 6, 4, 2, 2, 2, 2,
-                {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
-        CutCase{"PartialCellsRightAndBottomDropped", 7, 5, 2, 2, 2, 2,
-                {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
-        CutCase{"NonSquareCells", 6, 6, 3, 2, 3, 2,
-                {{0, 0, 3, 2}, {3, 0, 6, 2}, {0, 2, 3, 4}, {3, 2, 6, 4}, {0, 4, 3, 6}, {3, 4, 6, 6}}},
-        CutCase{"OnlyWidthSetUsesPictureHeight", 6, 4, 2, 0, 2, 4, {{0, 0, 2, 4}, {2, 0, 4, 4}, {4, 0, 6, 4}}},
+        CutCase{
+            "GridThreeByTwo",
+            6,
+            4,
+            2,
+            2,
+            2,
+            2,
+            {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
+        CutCase{
+            "PartialCellsRightAndBottomDropped",
+            7,
+            5,
+            2,
+            2,
+            2,
+            2,
+            {{0, 0, 2, 2}, {2, 0, 4, 2}, {4, 0, 6, 2}, {0, 2, 2, 4}, {2, 2, 4, 4}, {4, 2, 6, 4}}},
+        CutCase{
+            "NonSquareCells",
+            6,
+            6,
+            3,
+            2,
+            3,
+            2,
+            {{0, 0, 3, 2}, {3, 0, 6, 2}, {0, 2, 3, 4}, {3, 2, 6, 4}, {0, 4, 3, 6}, {3, 4, 6, 6}}},
+        CutCase{"OnlyWidthSetUsesPictureHeight",
+                6,
+                4,
+                2,
+                0,
+                2,
+                4,
+                {{0, 0, 2, 4}, {2, 0, 4, 4}, {4, 0, 6, 4}}},
         CutCase{"OnlyHeightSetUsesPictureWidth", 3, 4, 0, 2, 3, 2, {{0, 0, 3, 2}, {0, 2, 3, 4}}},
         CutCase{"CellLargerThanPictureNoPattern", 4, 4, 5, 4, 5, 4, {}},
         CutCase{"CellSameAsPicture", 4, 4, 4, 4, 4, 4, {{0, 0, 4, 4}}}),

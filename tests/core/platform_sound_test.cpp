@@ -1,8 +1,8 @@
 // The wave list against a device that records what it was asked.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,10 +13,8 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using testing_support::MakeWaveFile;
 using testing_support::RecordingSoundDevice;
@@ -69,7 +67,8 @@ TEST_P(WaveListSemantics, AsksTheDevice) {
       f.list[op.item].Play();
   }
   EXPECT_EQ(f.device->calls, c.want);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(f.list[i].Looped(), c.wantLooped[size_t(i)]) << "item " << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(f.list[i].Looped(), c.wantLooped[size_t(i)]) << "item " << i;
 }
 
 constexpr auto Set = WaveOp::SetLooped;
@@ -78,23 +77,38 @@ constexpr auto Play = WaveOp::Play;
 INSTANTIATE_TEST_SUITE_P(
     Table, WaveListSemantics,
     ::testing::Values(
-        WaveCase{"SameValueDoesNothing", {{Set, 0, false}, {Set, 1, false}, {Set, 2, false}}, {},
+        WaveCase{"SameValueDoesNothing",
+                 {{Set, 0, false}, {Set, 1, false}, {Set, 2, false}},
+                 {},
                  {false, false, false}},
-        WaveCase{"DifferentValueStopsThenStores", {{Set, 1, true}}, {"stop 1"}, {false, true, false}},
-        WaveCase{"SameValueAgainKeepsLooping", {{Set, 1, true}, {Play, 1}, {Set, 1, true}},
-                 {"stop 1", "loop 1"}, {false, true, false}},
-        WaveCase{"PlayLoopedLoops", {{Set, 2, true}, {Play, 2}}, {"stop 2", "loop 2"}, {false, false, true}},
-        WaveCase{"PlayAgainRestartsLoop", {{Set, 0, true}, {Play, 0}, {Play, 0}},
-                 {"stop 0", "loop 0", "loop 0"}, {true, false, false}},
+        WaveCase{
+            "DifferentValueStopsThenStores", {{Set, 1, true}}, {"stop 1"}, {false, true, false}},
+        WaveCase{"SameValueAgainKeepsLooping",
+                 {{Set, 1, true}, {Play, 1}, {Set, 1, true}},
+                 {"stop 1", "loop 1"},
+                 {false, true, false}},
+        WaveCase{"PlayLoopedLoops",
+                 {{Set, 2, true}, {Play, 2}},
+                 {"stop 2", "loop 2"},
+                 {false, false, true}},
+        WaveCase{"PlayAgainRestartsLoop",
+                 {{Set, 0, true}, {Play, 0}, {Play, 0}},
+                 {"stop 0", "loop 0", "loop 0"},
+                 {true, false, false}},
         WaveCase{"PlayNotLoopedOnce", {{Play, 0}}, {"once 0"}, {false, false, false}},
-        WaveCase{"ClearingLoopStopsIt", {{Set, 0, true}, {Play, 0}, {Set, 0, false}},
-                 {"stop 0", "loop 0", "stop 0"}, {false, false, false}},
+        WaveCase{"ClearingLoopStopsIt",
+                 {{Set, 0, true}, {Play, 0}, {Set, 0, false}},
+                 {"stop 0", "loop 0", "stop 0"},
+                 {false, false, false}},
         // Stage 5 to stage 4: "v" loops, then "o" takes over.
         WaveCase{"ModeOneThenModeTwo",
                  {{Set, 1, true}, {Play, 1}, {Set, 0, true}, {Set, 1, false}, {Play, 0}},
-                 {"stop 1", "loop 1", "stop 0", "stop 1", "loop 0"}, {true, false, false}},
+                 {"stop 1", "loop 1", "stop 0", "stop 1", "loop 0"},
+                 {true, false, false}},
         // Mode 0 with nothing playing: nothing asked.
-        WaveCase{"ModeZeroWhenSilentAsksNothing", {{Set, 0, false}, {Set, 1, false}, {Set, 2, false}}, {},
+        WaveCase{"ModeZeroWhenSilentAsksNothing",
+                 {{Set, 0, false}, {Set, 1, false}, {Set, 2, false}},
+                 {},
                  {false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 

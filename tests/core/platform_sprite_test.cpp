@@ -2,8 +2,8 @@
 // orders, removal of dead sprites, and what a sprite draws where.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,17 +15,15 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+using dx::Surface16;
 using dx::TDXSpriteEngine;
 using dx::TImageSprite;
 using dx::TPicture;
 using dx::TPictureCollectionItem;
 using dx::TRect;
-using dx::Surface16;
 
 // ---------------------------------------------------------------------------
 // Base per-frame update
@@ -82,20 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NotLooped, ImageSpriteUpdate,
-    ::testing::Values(
-        UpdateCase{"OneFrameOf16ms", false, 4, 0, 0.005, 16, 0.08, 0.005},
-        UpdateCase{"PastEndHoldsLastPattern", false, 4, 3.95, 0.005, 16, 3, 0},
-        UpdateCase{"ExactlyCountHoldsLastPattern", false, 4, 3, 1, 1, 3, 0},
-        UpdateCase{"LargeMoveCountHoldsLastPattern", false, 4, 0, 0.005, 1000000, 3, 0},
-        UpdateCase{"CountOneBelowEndKept", false, 1, 0, 0.005, 16, 0.08, 0.005},
-        UpdateCase{"CountOneAtEndGivesZero", false, 1, 0.99, 0.005, 16, 0, 0},
-        UpdateCase{"CountThreeMidway", false, 3, 1, 0.005, 16, 1.08, 0.005},
-        // count - 1 is -1 here, and the second step then brings it to 0.
-        UpdateCase{"CountZeroEndsAtZero", false, 0, 0, 0.005, 1, 0, 0},
-        UpdateCase{"CountZeroSpeedZeroEndsAtZero", false, 0, 0, 0, 1, 0, 0},
-        UpdateCase{"BelowZeroGivesZeroAndStops", false, 4, 0.05, -0.005, 16, 0, 0},
-        UpdateCase{"NegativeSpeedAboveZeroKept", false, 3, 2.5, -0.5, 1, 2, -0.5},
-        UpdateCase{"SpeedZeroKeepsPosition", false, 3, 1.5, 0, 16, 1.5, 0}),
+    ::testing::Values(UpdateCase{"OneFrameOf16ms", false, 4, 0, 0.005, 16, 0.08, 0.005},
+                      UpdateCase{"PastEndHoldsLastPattern", false, 4, 3.95, 0.005, 16, 3, 0},
+                      UpdateCase{"ExactlyCountHoldsLastPattern", false, 4, 3, 1, 1, 3, 0},
+                      UpdateCase{"LargeMoveCountHoldsLastPattern", false, 4, 0, 0.005, 1000000, 3,
+                                 0},
+                      UpdateCase{"CountOneBelowEndKept", false, 1, 0, 0.005, 16, 0.08, 0.005},
+                      UpdateCase{"CountOneAtEndGivesZero", false, 1, 0.99, 0.005, 16, 0, 0},
+                      UpdateCase{"CountThreeMidway", false, 3, 1, 0.005, 16, 1.08, 0.005},
+                      // count - 1 is -1 here, and the second step then brings it to 0.
+                      UpdateCase{"CountZeroEndsAtZero", false, 0, 0, 0.005, 1, 0, 0},
+                      UpdateCase{"CountZeroSpeedZeroEndsAtZero", false, 0, 0, 0, 1, 0, 0},
+                      UpdateCase{"BelowZeroGivesZeroAndStops", false, 4, 0.05, -0.005, 16, 0, 0},
+                      UpdateCase{"NegativeSpeedAboveZeroKept", false, 3, 2.5, -0.5, 1, 2, -0.5},
+                      UpdateCase{"SpeedZeroKeepsPosition", false, 3, 1.5, 0, 16, 1.5, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -138,22 +136,24 @@ T& Make(TDXSpriteEngine& engine, std::vector<std::string>& log, const std::strin
 
 std::vector<std::string> DrawOrderNames(const TDXSpriteEngine& engine) {
   std::vector<std::string> names;
-  for (const dx::TSprite* s : engine.DrawOrder()) names.push_back(static_cast<const LogSprite*>(s)->name);
+  for (const dx::TSprite* s : engine.DrawOrder())
+    names.push_back(static_cast<const LogSprite*>(s)->name);
   return names;
 }
 
 TEST(SpriteEngineOrder, EqualDepthLaterCreatedIsDrawnBeneathButMovedLast) {
   TDXSpriteEngine engine;
   std::vector<std::string> log;
-  for (const char* n : {"Cur", "Play", "Thing", "Door", "Menu", "Bag"}) Make<LogSprite>(engine, log, n);
+  for (const char* n : {"Cur", "Play", "Thing", "Door", "Menu", "Bag"})
+    Make<LogSprite>(engine, log, n);
 
   Surface16 surface(800, 600);
   engine.Move(16);
   engine.Draw(surface);
-  EXPECT_EQ(log, (std::vector<std::string>{"move Cur 16", "move Play 16", "move Thing 16",
-                                           "move Door 16", "move Menu 16", "move Bag 16",
-                                           "draw Bag", "draw Menu", "draw Door", "draw Thing",
-                                           "draw Play", "draw Cur"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"move Cur 16", "move Play 16", "move Thing 16", "move Door 16",
+                                     "move Menu 16", "move Bag 16", "draw Bag", "draw Menu",
+                                     "draw Door", "draw Thing", "draw Play", "draw Cur"}));
 }
 
 TEST(SpriteEngineOrder, DrawOrderAscendingDepthNewBeforeEqualDepth) {
@@ -165,7 +165,8 @@ TEST(SpriteEngineOrder, DrawOrderAscendingDepthNewBeforeEqualDepth) {
   Make<DepthSprite<0>>(engine, log, "d0");
   Make<DepthSprite<1>>(engine, log, "e1");
   Make<DepthSprite<-1>>(engine, log, "f-1");
-  EXPECT_EQ(DrawOrderNames(engine), (std::vector<std::string>{"f-1", "d0", "b0", "e1", "a1", "c2"}));
+  EXPECT_EQ(DrawOrderNames(engine),
+            (std::vector<std::string>{"f-1", "d0", "b0", "e1", "a1", "c2"}));
 
   Surface16 surface(800, 600);
   engine.Move(1);
@@ -287,25 +288,24 @@ TEST_P(SpriteOverlapIsOpen, DrawnOnlyWhenBoundsOverlapSurface) {
   EXPECT_EQ(!log.empty(), c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgePoints, SpriteOverlapIsOpen,
-    ::testing::Values(OverlapCase{"Inside", 100, 100, true},
-                      OverlapCase{"RightEdgeInside", 790, 0, true},
-                      OverlapCase{"StickingOutRight", 795, 0, true},
-                      OverlapCase{"TouchingRight", 800, 0, false},
-                      OverlapCase{"LeftEdgeInside", 0, 0, true},
-                      OverlapCase{"StickingOutLeft", -9, 0, true},
-                      OverlapCase{"StickingOutLeftFraction", -9.5, 0, true},
-                      OverlapCase{"TouchingLeft", -10, 0, false},
-                      OverlapCase{"TouchingLeftFraction", -10.5, 0, false},
-                      OverlapCase{"StickingOutBottom", 0, 595, true},
-                      OverlapCase{"TouchingBottom", 0, 600, false},
-                      OverlapCase{"StickingOutTop", 0, -9, true},
-                      OverlapCase{"TouchingTop", 0, -10, false},
-                      OverlapCase{"TouchingCornerOutside", 800, 600, false},
-                      OverlapCase{"StickingOutCorner", 799, 599, true},
-                      OverlapCase{"FarAway", -5000, 9000, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EdgePoints, SpriteOverlapIsOpen,
+                         ::testing::Values(OverlapCase{"Inside", 100, 100, true},
+                                           OverlapCase{"RightEdgeInside", 790, 0, true},
+                                           OverlapCase{"StickingOutRight", 795, 0, true},
+                                           OverlapCase{"TouchingRight", 800, 0, false},
+                                           OverlapCase{"LeftEdgeInside", 0, 0, true},
+                                           OverlapCase{"StickingOutLeft", -9, 0, true},
+                                           OverlapCase{"StickingOutLeftFraction", -9.5, 0, true},
+                                           OverlapCase{"TouchingLeft", -10, 0, false},
+                                           OverlapCase{"TouchingLeftFraction", -10.5, 0, false},
+                                           OverlapCase{"StickingOutBottom", 0, 595, true},
+                                           OverlapCase{"TouchingBottom", 0, 600, false},
+                                           OverlapCase{"StickingOutTop", 0, -9, true},
+                                           OverlapCase{"TouchingTop", 0, -10, false},
+                                           OverlapCase{"TouchingCornerOutside", 800, 600, false},
+                                           OverlapCase{"StickingOutCorner", 799, 599, true},
+                                           OverlapCase{"FarAway", -5000, 9000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RectCase {
   const char* name;
@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
 TPicture Gradient(int w, int h) {
   TPicture p{w, h, {}};
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.Pixels.push_back(dx::RGB(uint8_t(8 * (x + 1)), uint8_t(4 * (y + 1)), 8));
+    for (int x = 0; x < w; ++x)
+      p.Pixels.push_back(dx::RGB(uint8_t(8 * (x + 1)), uint8_t(4 * (y + 1)), 8));
   return p;
 }
 
@@ -370,7 +371,9 @@ struct Drawn {
 };
 
 // The surface's pixels, kMarker where nothing was drawn.
-std::vector<uint16_t> Pixels(const Surface16& s) { return {s.Data(), s.Data() + s.Width() * s.Height()}; }
+std::vector<uint16_t> Pixels(const Surface16& s) {
+  return {s.Data(), s.Data() + s.Width() * s.Height()};
+}
 
 struct ClipCase {
   const char* name;
@@ -399,13 +402,10 @@ TEST_P(SpriteClipping, CopiesOnlyTheVisiblePart) {
 
 INSTANTIATE_TEST_SUITE_P(
     FourEdges, SpriteClipping,
-    ::testing::Values(ClipCase{"Inside", 1, 1, 1, 1},
-                      ClipCase{"Left", -2, 0, -2, 0},
+    ::testing::Values(ClipCase{"Inside", 1, 1, 1, 1}, ClipCase{"Left", -2, 0, -2, 0},
                       ClipCase{"LeftFractionTruncatesTowardZero", -1.5, 0, -1, 0},
-                      ClipCase{"Top", 0, -2, 0, -2},
-                      ClipCase{"Right", 4, 0, 4, 0},
-                      ClipCase{"Bottom", 0, 2, 0, 2},
-                      ClipCase{"TopLeftCorner", -3, -2, -3, -2},
+                      ClipCase{"Top", 0, -2, 0, -2}, ClipCase{"Right", 4, 0, 4, 0},
+                      ClipCase{"Bottom", 0, 2, 0, 2}, ClipCase{"TopLeftCorner", -3, -2, -3, -2},
                       ClipCase{"BottomRightCorner", 5, 3, 5, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -416,7 +416,8 @@ TEST(SpriteScaledCopy, TwoByTwoIntoFourByFourDoublesEachPixel) {
   d.sprite->Height = 4;
   d.Draw();
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(d.surface.At(x, y), Px(pic, x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(d.surface.At(x, y), Px(pic, x / 2, y / 2)) << x << "," << y;
 }
 
 TEST(SpriteScaledCopy, FourByFourIntoTwoByTwoTakesEveryOtherPixel) {
@@ -478,15 +479,15 @@ TEST_P(SpritePatternIndex, DrawsFirstPatternPlusTruncatedPosition) {
   d.Draw();
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x)
-      EXPECT_EQ(d.surface.At(x, y), c.drawnPattern < 0 ? kMarker : Px(pic, 2 * c.drawnPattern + x, y));
+      EXPECT_EQ(d.surface.At(x, y),
+                c.drawnPattern < 0 ? kMarker : Px(pic, 2 * c.drawnPattern + x, y));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpritePatternIndex,
     ::testing::Values(PatternCase{"First", 0, 0, 0}, PatternCase{"Fraction", 1.99, 0, 1},
                       PatternCase{"Last", 2.5, 0, 2}, PatternCase{"PastLast", 3, 0, -1},
-                      PatternCase{"FarPastLast", 40, 0, -1},
-                      PatternCase{"BelowFirst", -1.5, 0, -1},
+                      PatternCase{"FarPastLast", 40, 0, -1}, PatternCase{"BelowFirst", -1.5, 0, -1},
                       PatternCase{"StartAdds", 0.5, 1, 1}, PatternCase{"StartPastLast", 1, 2, -1},
                       PatternCase{"NegativeStart", 0, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,9 +2,9 @@
 // hand. Each test is a timeline: move the clock, act, see what fired.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,8 @@ namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using testing_support::FakeClock;
 
@@ -62,21 +60,47 @@ TEST_P(FrameTimer, LagCountWholeMillisecondsAtLeastOne) {
 INSTANTIATE_TEST_SUITE_P(
     Timelines, FrameTimer,
     ::testing::Values(
-        FrameCase{"FirstFrameAndStillClockGiveOne", true, true,
-                  {{0, true, false, 1}, {0, true, false, 1}, {16, true, false, 16}, {0, true, false, 1},
-                   {1, true, false, 1}, {17, true, false, 17}}},
-        FrameCase{"LongPauseNoUpperLimit", true, true, {{0, true, false, 1}, {100000, true, false, 100000}}},
-        FrameCase{"BeyondInt32Clamped", true, true,
+        FrameCase{"FirstFrameAndStillClockGiveOne",
+                  true,
+                  true,
+                  {{0, true, false, 1},
+                   {0, true, false, 1},
+                   {16, true, false, 16},
+                   {0, true, false, 1},
+                   {1, true, false, 1},
+                   {17, true, false, 17}}},
+        FrameCase{"LongPauseNoUpperLimit",
+                  true,
+                  true,
+                  {{0, true, false, 1}, {100000, true, false, 100000}}},
+        FrameCase{"BeyondInt32Clamped",
+                  true,
+                  true,
                   {{0, true, false, 1}, {uint64_t(1) << 33, true, false, INT32_MAX}}},
-        FrameCase{"InactiveActiveOnlyNoFrames", true, true,
+        FrameCase{"InactiveActiveOnlyNoFrames",
+                  true,
+                  true,
                   {{0, true, false, 1}, {16, false, false, 0}, {5000, false, false, 0}}},
-        FrameCase{"ReactivationRestartsClock", true, true,
-                  {{0, true, false, 1}, {16, true, false, 16}, {10, false, false, 0},
-                   {10000, false, false, 0}, {0, true, true, 1}, {3, false, false, 0},
+        FrameCase{"ReactivationRestartsClock",
+                  true,
+                  true,
+                  {{0, true, false, 1},
+                   {16, true, false, 16},
+                   {10, false, false, 0},
+                   {10000, false, false, 0},
+                   {0, true, true, 1},
+                   {3, false, false, 0},
                    {7, true, false, 10}}},
-        FrameCase{"ReactivatedThenSmallLag", true, true,
-                  {{0, true, false, 1}, {60000, false, false, 0}, {4, true, true, 1}, {5, true, false, 5}}},
-        FrameCase{"NotActiveOnlyRunsWhileInactive", true, false,
+        FrameCase{"ReactivatedThenSmallLag",
+                  true,
+                  true,
+                  {{0, true, false, 1},
+                   {60000, false, false, 0},
+                   {4, true, true, 1},
+                   {5, true, false, 5}}},
+        FrameCase{"NotActiveOnlyRunsWhileInactive",
+                  true,
+                  false,
                   {{0, false, false, 1}, {16, false, false, 16}, {16, true, false, 16}}},
         FrameCase{"DisabledNoFrames", false, true, {{0, true, false, 0}, {16, true, false, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -100,7 +124,7 @@ enum class Op { Poll, Enable, Disable };
 struct TickStep {
   uint64_t advanceMs;
   Op op;
-  int wantTicks;                   // ticks fired by this step
+  int wantTicks;                    // ticks fired by this step
   std::optional<uint64_t> wantDue;  // NextDue after the step, relative to the start
 };
 
@@ -129,46 +153,71 @@ TEST_P(PeriodicTimer, Timeline) {
     clock.Advance(s.advanceMs);
     ticks = 0;
     switch (s.op) {
-      case Op::Poll: timer.Poll(); break;
-      case Op::Enable: timer.SetEnabled(true); break;
-      case Op::Disable: timer.SetEnabled(false); break;
+      case Op::Poll:
+        timer.Poll();
+        break;
+      case Op::Enable:
+        timer.SetEnabled(true);
+        break;
+      case Op::Disable:
+        timer.SetEnabled(false);
+        break;
     }
     EXPECT_EQ(ticks, s.wantTicks) << "step " << i;
     const std::optional<uint64_t> due = timer.NextDue();
+    EXPECT_EQ(timer.Enabled(), due.has_value()) << "step " << i;
     if (s.wantDue == kWithinNextPeriod) {
       ASSERT_TRUE(due) << "step " << i;
       EXPECT_GT(*due, clock.now) << "step " << i;
       EXPECT_LE(*due, clock.now + 1000) << "step " << i;
       continue;
     }
-    EXPECT_EQ(due ? std::optional<uint64_t>(*due - start) : std::nullopt, s.wantDue) << "step " << i;
-    EXPECT_EQ(timer.Enabled(), due.has_value()) << "step " << i;
+    EXPECT_EQ(due ? std::optional<uint64_t>(*due - start) : std::nullopt, s.wantDue)
+        << "step " << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timelines, PeriodicTimer,
-    ::testing::Values(
-        TickCase{"DisabledAtStartNeverTicks", {{0, Op::Poll, 0, {}}, {5000, Op::Poll, 0, {}}}},
-        TickCase{"FirstTick1000msAfterEnable",
-                 {{250, Op::Enable, 0, 1250}, {999, Op::Poll, 0, 1250}, {1, Op::Poll, 1, 2250},
-                  {0, Op::Poll, 0, 2250}, {1000, Op::Poll, 1, 3250}}},
-        TickCase{"EnableWhenEnabledKeepsPeriod",
-                 {{0, Op::Enable, 0, 1000}, {600, Op::Enable, 0, 1000}, {399, Op::Poll, 0, 1000},
-                  {1, Op::Poll, 1, 2000}, {500, Op::Enable, 0, 2000}, {500, Op::Poll, 1, 3000}}},
-        TickCase{"DisableDropsTickInProgress",
-                 {{0, Op::Enable, 0, 1000}, {1500, Op::Disable, 0, {}}, {0, Op::Poll, 0, {}},
-                  {0, Op::Enable, 0, 2500}, {999, Op::Poll, 0, 2500}, {1, Op::Poll, 1, 3500}}},
-        TickCase{"ReenableStartsNewPeriod",
-                 {{0, Op::Enable, 0, 1000}, {900, Op::Disable, 0, {}}, {50, Op::Enable, 0, 1950},
-                  {50, Op::Poll, 0, 1950}, {950, Op::Poll, 1, 2950}}},
-        TickCase{"LatePollOneTickPeriodKept",
-                 {{0, Op::Enable, 0, 1000}, {1300, Op::Poll, 1, 2000}, {0, Op::Poll, 0, 2000},
-                  {700, Op::Poll, 1, 3000}}},
-        TickCase{"VeryLatePollOneTickNotABurst",
-                 {{0, Op::Enable, 0, 1000}, {4500, Op::Poll, 1, kWithinNextPeriod},
-                  {0, Op::Poll, 0, kWithinNextPeriod}, {1000, Op::Poll, 1, kWithinNextPeriod}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timelines, PeriodicTimer,
+                         ::testing::Values(TickCase{"DisabledAtStartNeverTicks",
+                                                    {{0, Op::Poll, 0, {}},
+                                                     {5000, Op::Poll, 0, {}}}},
+                                           TickCase{"FirstTick1000msAfterEnable",
+                                                    {{250, Op::Enable, 0, 1250},
+                                                     {999, Op::Poll, 0, 1250},
+                                                     {1, Op::Poll, 1, 2250},
+                                                     {0, Op::Poll, 0, 2250},
+                                                     {1000, Op::Poll, 1, 3250}}},
+                                           TickCase{"EnableWhenEnabledKeepsPeriod",
+                                                    {{0, Op::Enable, 0, 1000},
+                                                     {600, Op::Enable, 0, 1000},
+                                                     {399, Op::Poll, 0, 1000},
+                                                     {1, Op::Poll, 1, 2000},
+                                                     {500, Op::Enable, 0, 2000},
+                                                     {500, Op::Poll, 1, 3000}}},
+                                           TickCase{"DisableDropsTickInProgress",
+                                                    {{0, Op::Enable, 0, 1000},
+                                                     {1500, Op::Disable, 0, {}},
+                                                     {0, Op::Poll, 0, {}},
+                                                     {0, Op::Enable, 0, 2500},
+                                                     {999, Op::Poll, 0, 2500},
+                                                     {1, Op::Poll, 1, 3500}}},
+                                           TickCase{"ReenableStartsNewPeriod",
+                                                    {{0, Op::Enable, 0, 1000},
+                                                     {900, Op::Disable, 0, {}},
+                                                     {50, Op::Enable, 0, 1950},
+                                                     {50, Op::Poll, 0, 1950},
+                                                     {950, Op::Poll, 1, 2950}}},
+                                           TickCase{"LatePollOneTickPeriodKept",
+                                                    {{0, Op::Enable, 0, 1000},
+                                                     {1300, Op::Poll, 1, 2000},
+                                                     {0, Op::Poll, 0, 2000},
+                                                     {700, Op::Poll, 1, 3000}}},
+                                           TickCase{"VeryLatePollOneTickNotABurst",
+                                                    {{0, Op::Enable, 0, 1000},
+                                                     {4500, Op::Poll, 1, kWithinNextPeriod},
+                                                     {0, Op::Poll, 0, kWithinNextPeriod},
+                                                     {1000, Op::Poll, 1, kWithinNextPeriod}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeriodicTimer, HandlerThatDisablesStopsTicks) {
   FakeClock clock;

@@ -1,23 +1,21 @@
 // ParseWave over hostile stored sounds: every refusal is "Wave is invalid",
 // and the chunk walk ends whatever the bytes say.
+#include "platform/Wave.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include "platform/Wave.h"
 
 namespace {
 
 // Failures name the case rather than dump its bytes.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using Bytes = std::vector<uint8_t>;
 
@@ -34,7 +32,7 @@ struct Chunk {
   std::string id;
   Bytes body;
   std::optional<uint32_t> declaredSize = {};  // else the body's size
-  bool pad = true;                       // a pad byte after an odd body
+  bool pad = true;                            // a pad byte after an odd body
 };
 
 struct Fmt {
@@ -132,51 +130,62 @@ INSTANTIATE_TEST_SUITE_P(
     Accepted, ParseWaveTable,
     ::testing::Values(
         WaveCase{"Plain", Valid(), true, 32},
-        WaveCase{"FmtWithoutExtraSize", Riff({FmtChunk(With([](Fmt& f) { f.size = 16; })), DataChunk()}), true, 32},
+        WaveCase{"FmtWithoutExtraSize",
+                 Riff({FmtChunk(With([](Fmt& f) { f.size = 16; })), DataChunk()}), true, 32},
         WaveCase{"ListChunkBeforeData", Riff({FmtChunk(), ListChunk(), DataChunk()}), true, 32},
         WaveCase{"ListChunkBeforeFmt", Riff({ListChunk(), FmtChunk(), DataChunk(3)}), true, 12},
         WaveCase{"OddChunkWithPadByte", Riff({FmtChunk(), ListChunk(3), DataChunk()}), true, 32},
-        WaveCase{"OddLastChunkWithoutPadByte", Riff({FmtChunk(), DataChunk(), {"junk", Bytes(3, 1), {}, false}}),
-                 true, 32},
-        WaveCase{"FewBytesAfterLastChunk", [] {
+        WaveCase{"OddLastChunkWithoutPadByte",
+                 Riff({FmtChunk(), DataChunk(), {"junk", Bytes(3, 1), {}, false}}), true, 32},
+        WaveCase{"FewBytesAfterLastChunk",
+                 [] {
                    Bytes v = Valid();
                    v.insert(v.end(), {1, 2, 3, 4, 5});
                    return v;
-                 }(), true, 32},
+                 }(),
+                 true, 32},
         WaveCase{"EmptyData", Riff({FmtChunk(), DataChunk(0)}), true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseWaveTable,
     ::testing::Values(
-        WaveCase{"Empty", {}, false},
-        WaveCase{"ShorterThanHeader", Truncated(Valid(), 11), false},
+        WaveCase{"Empty", {}, false}, WaveCase{"ShorterThanHeader", Truncated(Valid(), 11), false},
         WaveCase{"HeaderOnly", Truncated(Valid(), 12), false},
         WaveCase{"NotRiff", Riff({FmtChunk(), DataChunk()}, "RIFX"), false},
         WaveCase{"NotWave", Riff({FmtChunk(), DataChunk()}, "RIFF", "WAVX"), false},
         WaveCase{"DataSizePastEnd", Riff({FmtChunk(), {"data", Samples(8), 36}}), false},
         WaveCase{"DataSizeAllOnes", Riff({FmtChunk(), {"data", Samples(8), 0xFFFFFFFF}}), false},
         WaveCase{"FmtSizePastEnd", Riff({{"fmt ", FmtBody({}), 1000}}), false},
-        WaveCase{"OtherChunkSizeAllOnes", Riff({{"LIST", Bytes(4), 0xFFFFFFFF}, FmtChunk(), DataChunk()}), false},
+        WaveCase{"OtherChunkSizeAllOnes",
+                 Riff({{"LIST", Bytes(4), 0xFFFFFFFF}, FmtChunk(), DataChunk()}), false},
         WaveCase{"TruncatedInsideData", Truncated(Valid(), Valid().size() - 1), false},
         WaveCase{"TruncatedInsideChunkHeader", Truncated(Valid(), 12 + 8 + 18 + 5), false},
         WaveCase{"MissingFmt", Riff({DataChunk()}), false},
         WaveCase{"MissingData", Riff({FmtChunk()}), false},
         WaveCase{"MissingDataAfterList", Riff({FmtChunk(), ListChunk()}), false},
         // Without its pad byte the walk lands one byte early and finds no data.
-        WaveCase{"OddChunkWithoutPadByte", Riff({FmtChunk(), {"LIST", Bytes(3, 1), {}, false}, DataChunk()}), false},
-        WaveCase{"FmtShorterThan16", Riff({FmtChunk(With([](Fmt& f) { f.size = 14; })), DataChunk()}), false},
+        WaveCase{"OddChunkWithoutPadByte",
+                 Riff({FmtChunk(), {"LIST", Bytes(3, 1), {}, false}, DataChunk()}), false},
+        WaveCase{"FmtShorterThan16",
+                 Riff({FmtChunk(With([](Fmt& f) { f.size = 14; })), DataChunk()}), false},
         // The two bytes after a 14-byte fmt would read as 16 bits per sample.
         WaveCase{"FmtShorterThan16FollowedByLookalike",
-                 Riff({FmtChunk(With([](Fmt& f) { f.size = 14; })), {std::string("\x10\0ab", 4), {}},
+                 Riff({FmtChunk(With([](Fmt& f) { f.size = 14; })),
+                       {std::string("\x10\0ab", 4), {}},
                        DataChunk()}),
                  false},
         WaveCase{"FmtEmpty", Riff({{"fmt ", {}}, DataChunk()}), false},
-        WaveCase{"FloatFormatTag3", Riff({FmtChunk(With([](Fmt& f) { f.tag = 3; })), DataChunk()}), false},
-        WaveCase{"OneChannel", Riff({FmtChunk(With([](Fmt& f) { f.channels = 1; })), DataChunk()}), false},
-        WaveCase{"Rate22050", Riff({FmtChunk(With([](Fmt& f) { f.rate = 22050; })), DataChunk()}), false},
-        WaveCase{"EightBits", Riff({FmtChunk(With([](Fmt& f) { f.bits = 8; })), DataChunk()}), false},
-        WaveCase{"BlockAlign2", Riff({FmtChunk(With([](Fmt& f) { f.blockAlign = 2; })), DataChunk()}), false},
+        WaveCase{"FloatFormatTag3", Riff({FmtChunk(With([](Fmt& f) { f.tag = 3; })), DataChunk()}),
+                 false},
+        WaveCase{"OneChannel", Riff({FmtChunk(With([](Fmt& f) { f.channels = 1; })), DataChunk()}),
+                 false},
+        WaveCase{"Rate22050", Riff({FmtChunk(With([](Fmt& f) { f.rate = 22050; })), DataChunk()}),
+                 false},
+        WaveCase{"EightBits", Riff({FmtChunk(With([](Fmt& f) { f.bits = 8; })), DataChunk()}),
+                 false},
+        WaveCase{"BlockAlign2",
+                 Riff({FmtChunk(With([](Fmt& f) { f.blockAlign = 2; })), DataChunk()}), false},
         WaveCase{"DataNotWholeFrames", Riff({FmtChunk(), {"data", Bytes(6, 0)}}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
