@@ -83,11 +83,13 @@ void SdlApplication::ShowException(const std::exception& e) {
 }
 
 template <class F>
-void SdlApplication::Guarded(F&& handler) {
+bool SdlApplication::Guarded(F&& handler) {
   try {
     handler();
+    return true;
   } catch (const std::exception& e) {
     ShowException(e);
+    return false;
   }
 }
 
@@ -101,7 +103,8 @@ void SdlApplication::SetActive(TForm& form, bool active) {
 void SdlApplication::ShowMainForm(TForm& form) {
   const int width = form.DrawingSurface ? form.DrawingSurface->Width : 800;
   const int height = form.DrawingSurface ? form.DrawingSurface->Height : 600;
-  Guarded([&] { display_.ShowWindow(form.Caption, width, height); });
+  // Without a window there is no display to initialise: one box says why.
+  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height); })) return;
   if (form.DrawingSurface != nullptr && form.DrawingSurface->Cursor == TCursor::crNone)
     SDL_ShowCursor(SDL_DISABLE);
   // The focus as it is now: an activation event may have come and gone

@@ -59,7 +59,7 @@ class SdlApplication : public IApplication {
   void Dispatch(TForm& form, const SDL_Event& e);
   void SetActive(TForm& form, bool active);
   template <class F>
-  void Guarded(F&& handler);
+  bool Guarded(F&& handler);
   int WaitTimeout(const TForm& form) const;
 
   std::string title_;
