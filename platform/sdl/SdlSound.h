@@ -24,7 +24,7 @@ class SdlSoundDevice : public ISoundDevice {
 
   // Sounds are heard only while the main window has the focus; voices go on
   // playing silently meanwhile.
-  void SetFocused(bool focused);
+  void SetFocused(bool focused) override;
 
   struct Impl;
 

@@ -1,0 +1,455 @@
+// The sound device on SDL's disk audio driver: the driver writes the mixed
+// output stream to a file in about real time, and the tests read it back and
+// look for their own sounds in it. Positions are counted in sample frames of
+// that stream.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Sound.h"
+#include "platform/Wave.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace {
+
+using dx::SdlSoundDevice;
+
+struct Frame {
+  int16_t l = 0;
+  int16_t r = 0;
+  bool operator==(const Frame&) const = default;
+};
+using Stream = std::vector<Frame>;
+
+constexpr double kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+// A tone that loops without a seam: 440 Hz on the left (44 whole periods in
+// 0.1 s, starting at its peak, so the first frame is audible) and a slow
+// 10 Hz wave on the right (one period), which makes every offset inside the
+// sound tell apart from every other.
+Stream Tone(size_t frames, double leftHz, int leftAmp, double rightHz, int rightAmp) {
+  Stream s(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = double(i) / kRate;
+    s[i].l = int16_t(std::lround(leftAmp * std::cos(2 * kPi * leftHz * t)));
+    s[i].r = int16_t(std::lround(rightAmp * std::sin(2 * kPi * rightHz * t)));
+  }
+  return s;
+}
+const Stream kTone = Tone(4410, 440, 10000, 10, 6000);
+const size_t N = kTone.size();
+// The largest step between neighbouring frames of kTone is about 630; cutting
+// it off at an arbitrary point jumps by up to 10000.
+constexpr int kClickStep = 1000;
+// Longer than any ramp of the device (a few milliseconds).
+constexpr size_t kSettle = 600;
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  Put16(v, x & 0xffff);
+  Put16(v, x >> 16);
+}
+void PutTag(std::vector<uint8_t>& v, const char* tag) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(tag[i]));
+}
+
+// A stored sound as the program keeps it: RIFF WAVE, PCM 2 x 16 bits, 44100 Hz.
+std::vector<uint8_t> RiffWave(const Stream& s) {
+  std::vector<uint8_t> v;
+  const uint32_t dataSize = uint32_t(s.size() * 4);
+  PutTag(v, "RIFF");
+  Put32(v, 4 + 8 + 18 + 8 + dataSize);
+  PutTag(v, "WAVE");
+  PutTag(v, "fmt ");
+  Put32(v, 18);
+  Put16(v, 1);
+  Put16(v, 2);
+  Put32(v, 44100);
+  Put32(v, 176400);
+  Put16(v, 4);
+  Put16(v, 16);
+  Put16(v, 0);
+  PutTag(v, "data");
+  Put32(v, dataSize);
+  for (const Frame& f : s) {
+    Put16(v, uint16_t(f.l));
+    Put16(v, uint16_t(f.r));
+  }
+  return v;
+}
+
+size_t FirstNonZero(const Stream& s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] != Frame{}) return i;
+  return s.size();
+}
+
+size_t LastNonZero(const Stream& s) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] != Frame{}) return i - 1;
+  return s.size();
+}
+
+// How many frames from `at` on equal the sound played from its frame
+// `soundAt`, looping.
+size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt) {
+  size_t n = 0;
+  while (at + n < s.size() && s[at + n] == sound[(soundAt + n) % sound.size()]) ++n;
+  return n;
+}
+
+int MaxStep(const Stream& s, size_t from, size_t to) {
+  int step = 0;
+  for (size_t i = from; i + 1 < std::min(to, s.size()); ++i) {
+    step = std::max(step, std::abs(s[i + 1].l - s[i].l));
+    step = std::max(step, std::abs(s[i + 1].r - s[i].r));
+  }
+  return step;
+}
+
+int Peak(const Stream& s, size_t from, size_t to) {
+  int peak = 0;
+  for (size_t i = from; i < std::min(to, s.size()); ++i)
+    peak = std::max({peak, std::abs(int(s[i].l)), std::abs(int(s[i].r))});
+  return peak;
+}
+
+int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
+
+// Every test gets its own output file and reads it after closing the device,
+// which flushes it.
+class DiskAudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = ::testing::TempDir() + "sdl_sound_" + info->name() + "_" + std::to_string(getpid()) +
+            ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // Frames written so far. The driver writes through a stdio buffer, so the
+  // file trails the mixer by up to a few device buffers.
+  size_t Written() const {
+    struct stat st {};
+    return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(Frame) : 0;
+  }
+
+  // Waits for the stream to reach `frames`; a machine under load only makes
+  // this slower, never the content different.
+  bool WaitFor(size_t frames) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Written() < frames) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  Stream Recorded() const {
+    std::ifstream in(path_, std::ios::binary);
+    Stream s;
+    Frame f;
+    while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
+    return s;
+  }
+
+  std::unique_ptr<SdlSoundDevice> OpenRunning() {
+    auto device = SdlSoundDevice::Open();
+    EXPECT_NE(device, nullptr) << SDL_GetError();
+    EXPECT_TRUE(WaitFor(1024)) << "the disk driver writes nothing";
+    return device;
+  }
+
+  std::string path_;
+};
+
+#define WAIT_FOR(frames) ASSERT_TRUE(WaitFor(frames)) << "stream stuck at " << Written()
+
+TEST_F(DiskAudio, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int b = device->CreateBuffer(dx::ParseWave(file));
+
+  const size_t played = Written();
+  device->PlayLooped(b);
+  WAIT_FOR(played + 3 * N);
+  const size_t stopped = Written();
+  device->Stop(b);
+  WAIT_FOR(stopped + 8192);
+  device.reset();
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size()) << "nothing was heard";
+  EXPECT_GE(start, played) << "sound before it was played";
+  const size_t latency = start - played;
+  RecordProperty("latency_frames", int(latency));
+  std::printf("latency from PlayLooped to the first sample in the file: %zu frames\n", latency);
+  EXPECT_LE(latency, 4096u);
+
+  // Frame for frame the stored sound, across at least two loop points.
+  const size_t heard = Matching(s, start, kTone, 0);
+  EXPECT_GE(heard, 2 * N);
+  const size_t fade = start + heard;
+  EXPECT_GE(fade, stopped) << "stopped before Stop";
+  EXPECT_LE(fade, stopped + 4096) << "went on long after Stop";
+
+  // A fade of a few milliseconds, never louder than the sound, no click, and
+  // silence for good after it.
+  const size_t last = LastNonZero(s);
+  ASSERT_LT(last, s.size());
+  EXPECT_GE(last + 1 - fade, 100u) << "cut off instead of faded";
+  EXPECT_LE(last + 1 - fade, size_t(kSettle));
+  for (size_t i = fade; i <= last; ++i) {
+    const Frame& t = kTone[(i - start) % N];
+    ASSERT_LE(std::abs(s[i].l), std::abs(t.l)) << "frame " << i;
+    ASSERT_LE(std::abs(s[i].r), std::abs(t.r)) << "frame " << i;
+  }
+  EXPECT_LT(MaxStep(s, fade - 1, last + 2), kClickStep);
+  EXPECT_GE(s.size() - last, 4096u) << "silence does not last";
+}
+
+TEST_F(DiskAudio, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int b = device->CreateBuffer(dx::ParseWave(file));
+
+  device->PlayLooped(b);
+  WAIT_FOR(Written() + N + N / 3);
+  const size_t again = Written();
+  device->PlayLooped(b);
+  WAIT_FOR(again + 3 * N);
+  device.reset();
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size());
+  const size_t first = start + Matching(s, start, kTone, 0);
+  EXPECT_GE(first, again);
+
+  // The restart: from some frame on (past its cross-fade) the stream is the
+  // sound again from its beginning, and it begins where the first voice ended.
+  size_t restart = s.size();
+  for (size_t r = first - std::min<size_t>(first, 2); r < first + 4096 && r + kSettle < s.size();
+       ++r) {
+    if (Matching(s, r + kSettle, kTone, kSettle) >= N) {
+      restart = r;
+      break;
+    }
+  }
+  ASSERT_LT(restart, s.size()) << "never heard from its beginning again";
+  EXPECT_LE(restart, first + 1) << "a gap before the restart";
+
+  // One voice: the old and the new never add up above the sound's own peak,
+  // and the change makes no click.
+  EXPECT_LE(Peak(s, 0, s.size()), 10000);
+  EXPECT_LT(MaxStep(s, first - 1, first + kSettle), kClickStep);
+}
+
+TEST_F(DiskAudio, TwoBuffersMixAndTheSumSaturates) {
+  const Stream loud = Tone(2205, 880, 30000, 20, -20000);
+  const auto toneFile = RiffWave(kTone);
+  const auto loudFile = RiffWave(loud);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int a = device->CreateBuffer(dx::ParseWave(toneFile));
+  const int b = device->CreateBuffer(dx::ParseWave(loudFile));
+
+  device->PlayLooped(a);
+  WAIT_FOR(Written() + N / 2);
+  const size_t once = Written();
+  device->PlayOnce(b);
+  WAIT_FOR(once + loud.size() + 2 * N);
+  device.reset();
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size());
+  const size_t mixed = start + Matching(s, start, kTone, 0);
+  EXPECT_GE(mixed, once);
+  ASSERT_LT(mixed + loud.size() + N, s.size());
+  int saturated = 0;
+  for (size_t i = 0; i < loud.size(); ++i) {
+    const Frame& t = kTone[(mixed + i - start) % N];
+    const Frame want{Clamp16(t.l + loud[i].l), Clamp16(t.r + loud[i].r)};
+    ASSERT_EQ(s[mixed + i], want) << "frame " << i << " of the one-shot";
+    saturated += want.l == 32767 || want.l == -32768;
+  }
+  EXPECT_GT(saturated, 0) << "the fixture does not reach the limit";
+  // The one-shot has ended; the loop goes on alone where it was.
+  const size_t after = mixed + loud.size();
+  EXPECT_GE(Matching(s, after, kTone, (after - start) % N), N);
+}
+
+TEST_F(DiskAudio, FocusLossSilencesWhileTheLoopGoesOn) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int b = device->CreateBuffer(dx::ParseWave(file));
+
+  device->PlayLooped(b);
+  WAIT_FOR(Written() + N);
+  const size_t lost = Written();
+  device->SetFocused(false);
+  WAIT_FOR(lost + 8192);
+  const size_t back = Written();
+  device->SetFocused(true);
+  WAIT_FOR(back + 2 * N);
+  device.reset();
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size());
+  const size_t faded = start + Matching(s, start, kTone, 0);
+  EXPECT_GE(faded, lost);
+  const size_t silent = FirstNonZero(s, faded + kSettle);
+  EXPECT_GE(silent, back) << "heard while not focused";
+  EXPECT_GE(silent - faded, 4096u);
+  ASSERT_LT(silent + kSettle, s.size()) << "not heard again";
+  // Audible again at the place the loop has reached in the meantime.
+  const size_t again = silent + kSettle;
+  EXPECT_GE(Matching(s, again, kTone, (again - start) % N), N);
+  EXPECT_LT(MaxStep(s, faded - 1, faded + kSettle), kClickStep);
+  EXPECT_LT(MaxStep(s, silent - 1, again), kClickStep);
+}
+
+TEST_F(DiskAudio, WaveListLoopsKeepsAndStopsThroughTheDevice) {
+  const auto file = RiffWave(kTone);
+  size_t played = 0, kept = 0, unlooped = 0, once = 0;
+  {
+    dx::TDXSound sound(SdlSoundDevice::Open());
+    ASSERT_NE(sound.Device(), nullptr);
+    ASSERT_TRUE(WaitFor(1024));
+    dx::TDXWaveList waves(sound);
+    waves.Items.emplace_back("o", file);
+    waves.Restore();
+    dx::TWaveCollectionItem& o = waves[0];
+
+    played = Written();
+    o.SetLooped(true);
+    o.Play();
+    WAIT_FOR(played + N + N / 2);
+    kept = Written();
+    o.SetLooped(true);
+    WAIT_FOR(kept + N);
+    unlooped = Written();
+    o.SetLooped(false);
+    WAIT_FOR(unlooped + 8192);
+    // Not looped any more: the next Play is heard once.
+    once = Written();
+    o.Play();
+    WAIT_FOR(once + N + 8192);
+  }
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size());
+  EXPECT_GE(start, played);
+  // Unbroken from Play through the second SetLooped(true) to SetLooped(false).
+  const size_t end = start + Matching(s, start, kTone, 0);
+  EXPECT_GE(end, unlooped);
+  EXPECT_LE(end, unlooped + 4096);
+  const size_t single = FirstNonZero(s, end + kSettle);
+  ASSERT_LT(single, s.size()) << "the one-shot was not heard";
+  EXPECT_GE(single, once);
+  EXPECT_EQ(Matching(s, single, kTone, 0), N);
+  EXPECT_EQ(FirstNonZero(s, single + N), s.size()) << "the one-shot repeated";
+}
+
+// Requests the device cannot carry out change nothing and never stall the
+// audio thread: an empty sound, buffers that do not exist, more one-shots
+// than the mixer has voices.
+TEST_F(DiskAudio, RequestsItCannotHonourLeaveTheStreamGoing) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int tone = device->CreateBuffer(dx::ParseWave(file));
+  const int empty = device->CreateBuffer(dx::TWave{});
+
+  device->PlayLooped(empty);
+  device->PlayOnce(empty);
+  device->Stop(empty);
+  device->PlayLooped(-1);
+  device->PlayOnce(tone + 5);
+  device->Stop(tone + 5);
+  WAIT_FOR(Written() + 4096);
+  const size_t crowd = Written();
+  for (int i = 0; i < 12; ++i) device->PlayOnce(tone);
+  WAIT_FOR(crowd + N + 8192);
+  device.reset();
+  const Stream s = Recorded();
+
+  const size_t start = FirstNonZero(s, 0);
+  ASSERT_LT(start, s.size()) << "the one-shots were not heard";
+  EXPECT_GE(start, crowd) << "an empty or unknown buffer made a sound";
+  EXPECT_EQ(FirstNonZero(s, start + N + 1024), s.size()) << "a voice was left playing";
+}
+
+// Whether a device opens decides only whether there is sound: failing opens
+// say nothing and leave SDL's audio shut.
+TEST(SdlSoundOpen, OpensOnlyWithAWorkingDriver) {
+  const struct {
+    const char* name;
+    const char* driver;
+    const char* file;
+    bool opens;
+  } cases[] = {
+      {"unknown driver", "nosuchdriver", nullptr, false},
+      {"disk driver with a file that cannot be made", "disk", "/nonexistent-dir/out.raw", false},
+      {"dummy driver, which plays nothing", "dummy", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.file != nullptr) setenv("SDL_DISKAUDIOFILE", c.file, 1);
+    auto device = SdlSoundDevice::Open();
+    EXPECT_EQ(device != nullptr, c.opens);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, c.opens);
+    device.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio left initialised";
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+}
+
+TEST(SdlSoundOpen, WaveListWithoutADeviceDoesNothing) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  dx::TDXSound sound(SdlSoundDevice::Open());
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(sound.Device(), nullptr);
+  const auto file = RiffWave(kTone);
+  dx::TDXWaveList waves(sound);
+  waves.Items.emplace_back("o", file);
+  waves.Restore();
+  waves[0].SetLooped(true);
+  waves[0].Play();
+  waves[0].SetLooped(false);
+  waves[0].Play();
+  EXPECT_FALSE(waves[0].Looped());
+}
+
+}  // namespace
