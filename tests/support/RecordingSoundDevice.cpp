@@ -13,7 +13,9 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
   Put16(v, uint16_t(x));
   Put16(v, uint16_t(x >> 16));
 }
-void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& v, const char* tag) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(tag[i]));
+}
 }  // namespace
 
 std::vector<uint8_t> MakeWaveFile(uint32_t frames) {
