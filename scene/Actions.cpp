@@ -74,8 +74,8 @@ void Timer1Timer(SceneState& s, SceneDevices& d) {
     ApplySoundMode(s, d.Waves);
     s.Ticks = kTicksRunOut;
   }
-  if (s.Stage == kStageRunOut && s.Ticks == kTicksToDoorCloses) s.Stage = kStageDoorCloses;
-  if (s.Stage == kStageDoorCloses && s.Ticks == kTicksToEnd) {
+  if (s.Stage == kStageRunOut && s.Ticks == kTicksToRunOutDoor) s.Stage = kStageRunOutDoor;
+  if (s.Stage == kStageRunOutDoor && s.Ticks == kTicksToEnd) {
     d.Timer1.SetEnabled(false);
     s.Stage = kStageEnd;
   }

@@ -30,7 +30,7 @@ enum : int32_t {
   kStageSoundV = 5,        // "v" loops; likewise
   kStageSoundA = 6,        // "a" loops; likewise
   kStageRunOut = 7,        // forced by the threshold, with its pop-up
-  kStageDoorCloses = 8,
+  kStageRunOutDoor = 8,    // the run-out goes on, with a door animation
   kStageEnd = 9,           // on to the closing screen from here
   kStageCount = 10,
 };
@@ -41,7 +41,7 @@ enum : int32_t {
 constexpr int32_t kTicksDoorOpens = -3;
 constexpr int32_t kTicksPopUp = -1;
 constexpr int32_t kTicksRunOut = -5;
-constexpr int32_t kTicksToDoorCloses = -3;
+constexpr int32_t kTicksToRunOutDoor = -3;
 constexpr int32_t kTicksToEnd = -1;
 
 constexpr int32_t kStartThreshold = 20;

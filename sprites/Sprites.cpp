@@ -19,8 +19,8 @@ struct Place {
 
 // The main picture by stage, on the main scene and the closing screen.
 constexpr std::array<ImageItem, scene::kStageCount> kPlayByStage = {
-    kBasis0,      kBasis0,      kBasis2,      kBasis5, kAnimStage4,
-    kAnimStage5,  kAnimStage6,  kBasis2,      kBasis0, kBasis0,
+    kBasis0,     kBasis0,     kBasis2, kBasis5, kAnimStage4,
+    kAnimStage5, kAnimStage6, kBasis2, kBasis0, kBasis0,
 };
 
 // The door by stage, on the main scene only.
