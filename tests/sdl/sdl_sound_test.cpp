@@ -134,7 +134,7 @@ int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // Every test gets its own output file and reads it after closing the device,
 // which flushes it.
-class DiskAudio : public ::testing::Test {
+class SdlSoundDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -150,7 +150,7 @@ class DiskAudio : public ::testing::Test {
   }
 
   // Frames written so far. The driver writes through a stdio buffer, so the
-  // file trails the mixer by up to a few device buffers.
+  // file trails the mixer by one or two device buffers.
   size_t Written() const {
     struct stat st {};
     return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(Frame) : 0;
@@ -187,7 +187,7 @@ class DiskAudio : public ::testing::Test {
 
 #define WAIT_FOR(frames) ASSERT_TRUE(WaitFor(frames)) << "stream stuck at " << Written()
 
-TEST_F(DiskAudio, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
+TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   const auto file = RiffWave(kTone);
   auto device = OpenRunning();
   ASSERT_NE(device, nullptr);
@@ -205,6 +205,8 @@ TEST_F(DiskAudio, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   const size_t start = FirstNonZero(s, 0);
   ASSERT_LT(start, s.size()) << "nothing was heard";
   EXPECT_GE(start, played) << "sound before it was played";
+  // Counted from the file's length at the call, so the file's own lag behind
+  // the mixer is part of it.
   const size_t latency = start - played;
   RecordProperty("latency_frames", int(latency));
   std::printf("latency from PlayLooped to the first sample in the file: %zu frames\n", latency);
@@ -232,7 +234,7 @@ TEST_F(DiskAudio, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   EXPECT_GE(s.size() - last, 4096u) << "silence does not last";
 }
 
-TEST_F(DiskAudio, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
+TEST_F(SdlSoundDisk, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
   const auto file = RiffWave(kTone);
   auto device = OpenRunning();
   ASSERT_NE(device, nullptr);
@@ -270,7 +272,7 @@ TEST_F(DiskAudio, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
   EXPECT_LT(MaxStep(s, first - 1, first + kSettle), kClickStep);
 }
 
-TEST_F(DiskAudio, TwoBuffersMixAndTheSumSaturates) {
+TEST_F(SdlSoundDisk, TwoBuffersMixAndTheSumSaturates) {
   const Stream loud = Tone(2205, 880, 30000, 20, -20000);
   const auto toneFile = RiffWave(kTone);
   const auto loudFile = RiffWave(loud);
@@ -305,7 +307,7 @@ TEST_F(DiskAudio, TwoBuffersMixAndTheSumSaturates) {
   EXPECT_GE(Matching(s, after, kTone, (after - start) % N), N);
 }
 
-TEST_F(DiskAudio, FocusLossSilencesWhileTheLoopGoesOn) {
+TEST_F(SdlSoundDisk, FocusLossSilencesWhileTheLoopGoesOn) {
   const auto file = RiffWave(kTone);
   auto device = OpenRunning();
   ASSERT_NE(device, nullptr);
@@ -337,7 +339,7 @@ TEST_F(DiskAudio, FocusLossSilencesWhileTheLoopGoesOn) {
   EXPECT_LT(MaxStep(s, silent - 1, again), kClickStep);
 }
 
-TEST_F(DiskAudio, WaveListLoopsKeepsAndStopsThroughTheDevice) {
+TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
   const auto file = RiffWave(kTone);
   size_t played = 0, kept = 0, unlooped = 0, once = 0;
   {
@@ -383,7 +385,7 @@ TEST_F(DiskAudio, WaveListLoopsKeepsAndStopsThroughTheDevice) {
 // Requests the device cannot carry out change nothing and never stall the
 // audio thread: an empty sound, buffers that do not exist, more one-shots
 // than the mixer has voices.
-TEST_F(DiskAudio, RequestsItCannotHonourLeaveTheStreamGoing) {
+TEST_F(SdlSoundDisk, RequestsItCannotHonourLeaveTheStreamGoing) {
   const auto file = RiffWave(kTone);
   auto device = OpenRunning();
   ASSERT_NE(device, nullptr);
