@@ -94,8 +94,9 @@ TEST_F(LoopTest, WhileInactiveTheLoopSleepsAndTheStageTimerTicks) {
   double cpuAtFirstTick = 0;
   uint64_t firstTickAt = 0, lastTickAt = 0;
   form.frames.OnTimer = [&](int) {
-    if (++frames == 3) {
-      // Another application takes the focus.
+    // Half a second in, once the window's own focus events have come and gone,
+    // another application takes the focus.
+    if (++frames == 30) {
       SDL_Event e{};
       e.type = SDL_WINDOWEVENT;
       e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -116,7 +117,7 @@ TEST_F(LoopTest, WhileInactiveTheLoopSleepsAndTheStageTimerTicks) {
   };
   EXPECT_EQ(app.Run(form), 0);
   EXPECT_EQ(ticks, 5);
-  EXPECT_LE(frames, 4) << "no frames while inactive";
+  EXPECT_LE(frames, 31) << "no frames while inactive";
   const double cpu = CpuSeconds() - cpuAtFirstTick;
   EXPECT_LT(cpu, 0.2) << "the loop waited for the timer instead of spinning";
   EXPECT_NEAR(double(lastTickAt - firstTickAt), 1000.0, 60.0);
