@@ -18,7 +18,7 @@ void EnterSoundStage(SceneState& s, SceneDevices& d, int32_t stage, int32_t mode
   ApplySoundMode(s, d.Waves);
 }
 
-void LeaveSoundStage(SceneState& s, SceneDevices& d, int32_t stage) {
+void EnterSilentStage(SceneState& s, SceneDevices& d, int32_t stage) {
   s.Stage = stage;
   d.Timer1.SetEnabled(false);
   s.SoundMode = kSilence;
@@ -53,11 +53,11 @@ void DXDraw1MouseDown(SceneState& s, SceneDevices& d, dx::TShiftState shift) {
     // of all visits to the sound stages add up toward the threshold.
     if (s.Stage == kStageHub) s.Ticks = 0;
   }
-  if (left && s.HotSpot == kHotToStage2) LeaveSoundStage(s, d, kStageHub);
+  if (left && s.HotSpot == kHotToStage2) EnterSilentStage(s, d, kStageHub);
   if (left && s.HotSpot == kHotToStage4) EnterSoundStage(s, d, kStageSoundO, kSoundO);
   if (left && s.HotSpot == kHotToStage5) EnterSoundStage(s, d, kStageSoundV, kSoundV);
   if (left && s.HotSpot == kHotToStage6) EnterSoundStage(s, d, kStageSoundA, kSoundA);
-  if (left && s.HotSpot == kHotToStage3) LeaveSoundStage(s, d, kStageBeforeSoundA);
+  if (left && s.HotSpot == kHotToStage3) EnterSilentStage(s, d, kStageBeforeSoundA);
   if (left && s.HotSpot == kHotToStage9) s.Stage = kStageEnd;
 }
 

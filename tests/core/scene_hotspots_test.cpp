@@ -2,6 +2,7 @@
 // frame of the engine, then the code in HotSpot and the cursor's picture.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ std::string Describe(const CursorCase& c) {
   return "screen " + std::to_string(c.screen) + " stage " + std::to_string(c.stage) + " at (" +
          std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
 }
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << Describe(c); }
 
 class CursorOverHotSpots : public ::testing::TestWithParam<CursorCase> {};
 
@@ -250,7 +253,7 @@ TEST(Cursor, ASmallerActivePictureIsDrawnScaledToTheCreatedSize) {
   images[kCursorOver].Restore();
   SceneFixture f(images);
   f.MoveMouse(760, 0);
-  f.Frame();
+  f.Frames(2);
   ASSERT_EQ(f.cur.Image, f.Item(kCursorOver));
   EXPECT_EQ(f.cur.Width, 32);
   EXPECT_EQ(f.cur.Height, 32);

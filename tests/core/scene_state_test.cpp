@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct SoundModeCase {
   std::vector<std::string> calls;
   std::array<bool, 3> looped;  // "o", "v", "a" afterwards
 };
+
+void PrintTo(const SoundModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplySoundModeTest : public ::testing::TestWithParam<SoundModeCase> {};
 

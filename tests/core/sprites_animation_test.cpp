@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "scene/HotSpots.h"
@@ -30,6 +31,8 @@ struct AnimationCase {
   int32_t screen, stage;
   int item;
 };
+
+void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
 
 class DoorAnimation : public ::testing::TestWithParam<AnimationCase> {};
 

@@ -1,6 +1,7 @@
 // What each sprite kind shows, and where, after one frame in a given state.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/SpriteEngine.h"
@@ -43,6 +44,8 @@ void ExpectShows(const SceneFixture& f, const dx::TImageSprite& sprite, const ch
   EXPECT_EQ(sprite.Width, f.Item(item)->Width()) << kind;
   EXPECT_EQ(sprite.Height, f.Item(item)->Height()) << kind;
 }
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << Describe(c); }
 
 class PicturesByState : public ::testing::TestWithParam<PictureCase> {};
 
