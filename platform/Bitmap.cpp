@@ -24,10 +24,13 @@
 //   9. the pixel data offset must not point into the headers or palette
 //                                                     else "Bitmap image is not valid"
 //  10. the pixel data must be there: every row with its padding for an
-//      uncompressed picture, an RLE stream up to its end-of-bitmap
+//      uncompressed picture, an RLE stream up to its end-of-bitmap code (also
+//      when every row has been written already: the usual encoders write it,
+//      and a stream that stops without it has more likely been cut short)
 //                                                     else "Stream read error"
-//      (an RLE code that would write or move outside the picture is refused as
-//      not valid when it is met).
+//      (an RLE code that would write outside the picture, or move the cursor
+//      beyond its right edge or above its top row, is refused as not valid
+//      when it is met).
 // In short: bytes the format needs that the file lacks are a read error; bytes
 // that are there but hold values we refuse make the picture not valid.
 //
@@ -35,7 +38,8 @@
 // above; compression codes other than the ones above or for another bit count;
 // width or height 0, negative width, the height -2^31, RLE with top-down rows;
 // a palette size (biClrUsed) above 2^bits; a width or height above 16384 or more
-// than 16M pixels. An index beyond the palette reads as black.
+// than 2^24 pixels (16384 by 1024; 64 MB decoded), checked in 64 bits before
+// anything is allocated. An index beyond the palette reads as black.
 //
 // Never used: bfSize, the reserved fields, biSizeImage (an uncompressed picture
 // is sized by its width, height and bit count, an RLE stream ends at its
@@ -327,6 +331,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  // Only a hint: the loop below reads to the end whatever the size says.
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) out.reserve(size_t(size));
   std::array<char, 1 << 16> chunk;
   while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
     const auto* begin = reinterpret_cast<const uint8_t*>(chunk.data());

@@ -101,7 +101,9 @@ TEST_P(BitmapVariant, DecodesToItsPixels) {
   ExpectSamePicture(dx::DecodeBitmap(GetParam().file), GetParam().picture);
 }
 
-// Whatever byte the file is cut after, the bytes that follow were needed.
+// Whatever byte the file is cut after, the bytes that follow were needed. The
+// header is read whole before it is judged and the palette before the pixel
+// offset, so no prefix of a good file meets a refused value first.
 TEST_P(BitmapVariant, EveryStrictPrefixIsAReadError) {
   const std::vector<uint8_t>& file = GetParam().file;
   const size_t needed = file.size() - GetParam().trailing;
