@@ -47,8 +47,11 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
       << SaveShot(shot, std::string("title-") + screen.what);
   // The scene is shown unscaled at the top left; the rest stays black.
   for (int y = 0; y < shot.height; y += 5)
-    for (int x = 0; x < shot.width; x += 5)
-      if (x >= 800 || y >= 600) ASSERT_EQ(shot.At(x, y), 0u) << x << "," << y;
+    for (int x = 0; x < shot.width; x += 5) {
+      if (x >= 800 || y >= 600) {
+        ASSERT_EQ(shot.At(x, y), 0u) << x << "," << y;
+      }
+    }
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
