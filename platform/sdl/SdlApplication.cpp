@@ -103,8 +103,9 @@ void SdlApplication::SetActive(TForm& form, bool active) {
 void SdlApplication::ShowMainForm(TForm& form) {
   const int width = form.DrawingSurface ? form.DrawingSurface->Width : 800;
   const int height = form.DrawingSurface ? form.DrawingSurface->Height : 600;
+  const int bitCount = form.DrawingSurface ? form.DrawingSurface->BitCount : 16;
   // Without a window there is no display to initialise: one box says why.
-  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height); })) return;
+  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) return;
   if (form.DrawingSurface != nullptr && form.DrawingSurface->Cursor == TCursor::crNone)
     SDL_ShowCursor(SDL_DISABLE);
   // The focus as it is now: an activation event may have come and gone

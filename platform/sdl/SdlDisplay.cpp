@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlDisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -44,11 +45,19 @@ std::vector<TDisplayMode> SdlDisplay::ListModes(int displayIndex) {
   return modes;
 }
 
-void SdlDisplay::ShowWindow(const std::string& caption, int width, int height) {
+void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
   if (window_) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EDirectDrawError("DDraw.dll not loaded");
-  window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+  // The window covers the mode the display will be switched to, from the top
+  // left corner. A window manager would stretch a full-screen window over the
+  // mode by itself; without one (a bare X server) the window stays as made.
+  int w = width, h = height;
+  if (const auto mode = ChooseDisplayMode(ListModes(0), width, height, bitCount)) {
+    w = std::max(w, mode->Width);
+    h = std::max(h, mode->Height);
+  }
+  window_.reset(SDL_CreateWindow(caption.c_str(), 0, 0, w, h,
+                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());

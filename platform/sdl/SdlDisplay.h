@@ -23,9 +23,10 @@ class SdlDisplay : public IDisplayDevice {
   SdlDisplay() = default;
   ~SdlDisplay() override;
 
-  // Makes the borderless main window of the given client size. Throws
-  // EDirectDrawError when the video system is not there.
-  void ShowWindow(const std::string& caption, int width, int height);
+  // Makes the borderless main window, at least of the given client size and
+  // as large as the mode Open will take. Throws EDirectDrawError when the
+  // video system is not there.
+  void ShowWindow(const std::string& caption, int width, int height, int bitCount = 16);
   SDL_Window* Window() const { return window_.get(); }
 
   void Open(int width, int height, int bitCount, bool pointerHidden) override;

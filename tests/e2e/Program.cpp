@@ -50,6 +50,25 @@ bool Program::WaitForWindow(const std::string& name, int timeoutMs) {
   return true;
 }
 
+bool Program::WaitForTitle(Xvfb::Shot* shot) {
+  const dx::Surface16 expected = ExpectedFrame([](scene::SceneState& s) {
+    s.MouseX = 100;
+    s.MouseY = 100;
+  });
+  Xvfb::Shot last;
+  // Just after the window is mapped and the display mode changed, the first
+  // pointer motions can be lost; move again until the cursor is seen there.
+  const bool ready = WaitFor(10000, [&] {
+    Move(101, 100);
+    Move(100, 100);
+    usleep(100000);
+    last = Shot();
+    return last.width >= 800 && Differences(expected, last, {0, 0, 800, 600}) == 0;
+  });
+  if (shot != nullptr) *shot = last;
+  return ready;
+}
+
 dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup, int frames) {
   const fs::path previous = fs::current_path();
   fs::current_path(SCENE_SOURCE_DIR);

@@ -26,6 +26,9 @@ class Program {
   Xvfb& X() { return x_; }
   // Waits for the main window to show and the first frames to be drawn.
   bool WaitForWindow(const std::string& name = "Form1", int timeoutMs = 10000);
+  // Waits until the title shows the cursor at (100, 100), where the mouse is
+  // then; the program takes its input from then on.
+  bool WaitForTitle(Xvfb::Shot* shot = nullptr);
   void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
   void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
   void Key(const std::string& key) { x_.XDoTool({"key", key}); }

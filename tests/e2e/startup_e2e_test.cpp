@@ -11,14 +11,6 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-// The title as the program must show it with the mouse at (100, 100).
-dx::Surface16 TitleWithCursorAt100() {
-  return ExpectedFrame([](scene::SceneState& s) {
-    s.MouseX = 100;
-    s.MouseY = 100;
-  });
-}
-
 struct Screen {
   const char* what;
   const char* xvfbScreen;
@@ -32,19 +24,12 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   Program p(screen.xvfbScreen);
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
-  p.Move(100, 100);
-  const dx::Surface16 expected = TitleWithCursorAt100();
   Xvfb::Shot shot;
-  // The next frames show the cursor at its new place.
-  WaitFor(3000, [&] {
-    shot = p.Shot();
-    return shot.width == screen.width && Differences(expected, shot, {0, 0, 800, 600}) == 0;
-  });
+  // Background, start button, door, close button and the cursor at the
+  // mouse, pixel for pixel as the frame composed in memory.
+  EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("title-") + screen.what);
   ASSERT_EQ(shot.width, screen.width);
   ASSERT_EQ(shot.height, screen.height);
-  EXPECT_EQ(Differences(expected, shot, {0, 0, 800, 600}), 0)
-      << "background, start button, door, close button and cursor; see "
-      << SaveShot(shot, std::string("title-") + screen.what);
   // The scene is shown unscaled at the top left; the rest stays black.
   for (int y = 0; y < shot.height; y += 5)
     for (int x = 0; x < shot.width; x += 5) {
@@ -56,16 +41,19 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.what; }
+
 INSTANTIATE_TEST_SUITE_P(Displays, TitleTest,
                          ::testing::Values(Screen{"Depth16", "800x600x16", 800, 600},
                                            Screen{"Depth24Only1024", "1024x768x24", 1024, 768}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// Counts the pixels of a colour in a screenshot.
+// Counts the pixels of a colour in a screenshot, as the 16-bit display
+// shows it.
 int CountColour(const Xvfb::Shot& shot, uint32_t rgb) {
   int n = 0;
   for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) n += shot.At(x, y) == rgb;
+    for (int x = 0; x < shot.width; ++x) n += dx::ToRGB565(shot.At(x, y)) == dx::ToRGB565(rgb);
   return n;
 }
 
