@@ -4,6 +4,8 @@
 // that stream.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "support/RecordingSoundDevice.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,41 +59,14 @@ constexpr int kClickStep = 1000;
 // Longer than any ramp of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x));
-  v.push_back(uint8_t(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  Put16(v, x & 0xffff);
-  Put16(v, x >> 16);
-}
-void PutTag(std::vector<uint8_t>& v, const char* tag) {
-  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(tag[i]));
-}
-
 // A stored sound as the program keeps it: RIFF WAVE, PCM 2 x 16 bits, 44100 Hz.
 std::vector<uint8_t> RiffWave(const Stream& s) {
-  std::vector<uint8_t> v;
-  const uint32_t dataSize = uint32_t(s.size() * 4);
-  PutTag(v, "RIFF");
-  Put32(v, 4 + 8 + 18 + 8 + dataSize);
-  PutTag(v, "WAVE");
-  PutTag(v, "fmt ");
-  Put32(v, 18);
-  Put16(v, 1);
-  Put16(v, 2);
-  Put32(v, 44100);
-  Put32(v, 176400);
-  Put16(v, 4);
-  Put16(v, 16);
-  Put16(v, 0);
-  PutTag(v, "data");
-  Put32(v, dataSize);
+  std::vector<int16_t> samples;
   for (const Frame& f : s) {
-    Put16(v, uint16_t(f.l));
-    Put16(v, uint16_t(f.r));
+    samples.push_back(f.l);
+    samples.push_back(f.r);
   }
-  return v;
+  return testing_support::MakeWaveFile(samples);
 }
 
 size_t FirstNonZero(const Stream& s, size_t from) {

@@ -18,9 +18,9 @@ void PutTag(std::vector<uint8_t>& v, const char* tag) {
 }
 }  // namespace
 
-std::vector<uint8_t> MakeWaveFile(uint32_t frames) {
+std::vector<uint8_t> MakeWaveFile(const std::vector<int16_t>& interleaved) {
   std::vector<uint8_t> v;
-  const uint32_t dataSize = frames * 4;
+  const uint32_t dataSize = uint32_t(interleaved.size() / 2 * 4);
   PutTag(v, "RIFF");
   Put32(v, 4 + 8 + 18 + 8 + dataSize);
   PutTag(v, "WAVE");
@@ -35,12 +35,21 @@ std::vector<uint8_t> MakeWaveFile(uint32_t frames) {
   Put16(v, 0);
   PutTag(v, "data");
   Put32(v, dataSize);
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int16_t s = (i / 50) % 2 ? 3000 : -3000;
-    Put16(v, uint16_t(s));
-    Put16(v, uint16_t(s));
+  for (size_t i = 0; i + 1 < interleaved.size(); i += 2) {
+    Put16(v, uint16_t(interleaved[i]));
+    Put16(v, uint16_t(interleaved[i + 1]));
   }
   return v;
+}
+
+std::vector<uint8_t> MakeWaveFile(uint32_t frames) {
+  std::vector<int16_t> samples;
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int16_t s = (i / 50) % 2 ? 3000 : -3000;
+    samples.push_back(s);
+    samples.push_back(s);
+  }
+  return MakeWaveFile(samples);
 }
 
 }  // namespace testing_support

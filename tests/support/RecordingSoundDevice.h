@@ -24,5 +24,7 @@ class RecordingSoundDevice : public dx::ISoundDevice {
 // A small valid stored sound: RIFF WAVE, PCM, 2 channels, 44100 Hz, 16 bits,
 // `frames` sample frames of a quiet square wave.
 std::vector<uint8_t> MakeWaveFile(uint32_t frames = 441);
+// The same around the given samples, left and right interleaved.
+std::vector<uint8_t> MakeWaveFile(const std::vector<int16_t>& interleaved);
 
 }  // namespace testing_support
