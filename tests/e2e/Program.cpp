@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,7 +70,20 @@ bool Program::WaitForTitle(Xvfb::Shot* shot) {
   return ready;
 }
 
+bool Program::WaitForShot(Xvfb::Shot& shot, const std::function<bool(const Xvfb::Shot&)>& matches,
+                          int timeoutMs) {
+  return WaitFor(timeoutMs, [&] {
+    shot = Shot();
+    return shot.width >= 800 && matches(shot);
+  });
+}
+
 dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup, int frames) {
+  return ExpectedFrames([&](shell::TForm1& form) { setup(form.Scene); }, {frames})[0];
+}
+
+std::vector<dx::Surface16> ExpectedFrames(const std::function<void(shell::TForm1&)>& setup,
+                                          const std::vector<int>& after) {
   const fs::path previous = fs::current_path();
   fs::current_path(SCENE_SOURCE_DIR);
   RecordingApplication app;
@@ -79,9 +93,14 @@ dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup
   shell::TForm1 form(shell::FormServices{app, display, text, clock, nullptr});
   fs::current_path(previous);
   form.DXDraw1.Initialize();
-  setup(form.Scene);
-  for (int i = 0; i < frames; ++i) form.DXTimer1Timer(16);
-  return display.last;
+  setup(form);
+  std::vector<dx::Surface16> kept;
+  int run = 0;
+  for (const int frames : after) {
+    for (; run < frames; ++run) form.DXTimer1Timer(16);
+    kept.push_back(display.last);
+  }
+  return kept;
 }
 
 int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TRect& area) {
@@ -93,6 +112,17 @@ int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TR
       if (p != frame.At(x, y)) ++n;
     }
   return n;
+}
+
+int Differences(const dx::Surface16& a, const dx::Surface16& b, const dx::TRect& area) {
+  int n = 0;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+dx::TRect CursorArea(int x, int y) {
+  return {std::max(x, 0), std::max(y, 0), std::min(x + 32, 800), std::min(y + 32, 600)};
 }
 
 std::string SaveShot(const Xvfb::Shot& shot, const std::string& name) {

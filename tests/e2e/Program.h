@@ -13,6 +13,10 @@
 #include "scene/SceneState.h"
 #include "support/Processes.h"
 
+namespace shell {
+class TForm1;
+}
+
 namespace testing_support {
 
 class Program {
@@ -33,6 +37,10 @@ class Program {
   void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
   void Key(const std::string& key) { x_.XDoTool({"key", key}); }
   Xvfb::Shot Shot() { return x_.Screenshot(); }
+  // Takes screenshots until one satisfies `matches` or timeoutMs has passed;
+  // the last one taken is left in `shot`.
+  bool WaitForShot(Xvfb::Shot& shot, const std::function<bool(const Xvfb::Shot&)>& matches,
+                   int timeoutMs = 5000);
   std::optional<int> WaitExit(int timeoutMs) { return testing_support::WaitExit(pid_, timeoutMs); }
   bool Running() { return !exited_ && !(exited_ = WaitExit(0).has_value()); }
   std::string Output() const;
@@ -50,9 +58,21 @@ class Program {
 // state after start-up; `frames` frames of 16 ms are run.
 dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup, int frames = 2);
 
+// The same with the whole main window at hand, so that `setup` can change
+// its pictures too; one frame is kept after each count of 16 ms frames in
+// `after` (ascending), e.g. one for each pattern of an animation.
+std::vector<dx::Surface16> ExpectedFrames(const std::function<void(shell::TForm1&)>& setup,
+                                          const std::vector<int>& after);
+
 // Pixels of a 16-bit frame and a screenshot that differ inside the rectangle
 // (the screenshot's 8-bit channels compared by their top bits).
 int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TRect& area);
+// Pixels of two frames that differ inside the rectangle.
+int Differences(const dx::Surface16& a, const dx::Surface16& b, const dx::TRect& area);
+
+// Where the cursor is drawn with its tip at (x, y): its 32 by 32 pixels,
+// clipped to the 800 by 600 scene.
+dx::TRect CursorArea(int x, int y);
 
 // Saves a screenshot where a failing test can leave it for a person to see.
 std::string SaveShot(const Xvfb::Shot& shot, const std::string& name);
