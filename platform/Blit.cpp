@@ -7,47 +7,254 @@ namespace dx {
 
 namespace {
 
-// One row copied one to one, keyed pixels left out.
-void KeyedRow(uint16_t* d, const uint16_t* s, int n, uint16_t key) {
-  for (int i = 0; i < n; ++i)
-    if (s[i] != key) d[i] = s[i];
+// Large copies go in pieces well below the size from which the C library
+// switches to stores that bypass the cache: the back surface is drawn on again
+// right after, and should still be there.
+constexpr size_t kPieceBytes = 64 * 1024;
+
+void CopyPixels(uint16_t* d, const uint16_t* s, size_t n) {
+  auto* dp = reinterpret_cast<unsigned char*>(d);
+  const auto* sp = reinterpret_cast<const unsigned char*>(s);
+  for (size_t left = n * sizeof(uint16_t); left > 0;) {
+    const size_t piece = std::min(left, kPieceBytes);
+    std::memcpy(dp, sp, piece);
+    dp += piece;
+    sp += piece;
+    left -= piece;
+  }
 }
+
+bool InsideOf(const TRect& r, const Surface16& s) {
+  return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom && r.Right <= s.Width() &&
+         r.Bottom <= s.Height();
+}
+
+// Source index of each destination step of a scaled copy: the nearest source
+// pixel, floor(offset * from / to), walked without a division per pixel.
+class NearestStep {
+ public:
+  NearestStep(int64_t offset, int64_t from, int64_t to)
+      : to_(to), whole_(from / to), part_(from % to), q_(offset * from / to), r_(offset * from % to) {}
+  int64_t Index() const { return q_; }
+  void Next() {
+    q_ += whole_;
+    r_ += part_;
+    if (r_ >= to_) {
+      r_ -= to_;
+      ++q_;
+    }
+  }
+
+ private:
+  int64_t to_, whole_, part_, q_, r_;
+};
+
+void ScaledCopy(Surface16& dest, const TRect& d, const TRect& clip, const Surface16& src,
+                const TRect& s, bool transparent, uint16_t key) {
+  NearestStep sy(clip.Top - int64_t(d.Top), s.Height(), int64_t(d.Bottom) - d.Top);
+  for (int y = clip.Top; y < clip.Bottom; ++y, sy.Next()) {
+    const uint16_t* srow = src.Row(s.Top + int(sy.Index())) + s.Left;
+    uint16_t* drow = dest.Row(y);
+    NearestStep sx(clip.Left - int64_t(d.Left), s.Width(), int64_t(d.Right) - d.Left);
+    for (int x = clip.Left; x < clip.Right; ++x, sx.Next()) {
+      const uint16_t p = srow[sx.Index()];
+      if (!transparent || p != key) drow[x] = p;
+    }
+  }
+}
+
+// Block bytes moved as one value: one vector move in the kernel whose
+// instruction set has a register of that width.
+template <size_t Block>
+[[gnu::always_inline]] inline void Move(unsigned char* d, const unsigned char* s) {
+  typedef unsigned char Bytes __attribute__((vector_size(Block), aligned(1), may_alias));
+  *reinterpret_cast<Bytes*>(d) = *reinterpret_cast<const Bytes*>(s);
+}
+
+// Runs of n > 0 pixels, Block bytes at a time: the blocks overlap at the end
+// of a run rather than finish pixel by pixel, and a long run's stores start
+// at the first Block boundary after its first block, so that no store of its
+// middle straddles two cache lines. Inlined into each kernel, so the moves are
+// that kernel's.
+template <size_t Block>
+[[gnu::always_inline]] inline void CopyRun(uint16_t* d, const uint16_t* s, size_t n) {
+  auto* dp = reinterpret_cast<unsigned char*>(d);
+  const auto* sp = reinterpret_cast<const unsigned char*>(s);
+  const size_t bytes = n * sizeof(uint16_t);
+  if (bytes >= 4 * Block) {
+    Move<Block>(dp, sp);
+    for (size_t i = Block - (reinterpret_cast<uintptr_t>(dp) & (Block - 1)); i + Block < bytes; i += Block)
+      Move<Block>(dp + i, sp + i);
+    Move<Block>(dp + bytes - Block, sp + bytes - Block);
+  } else if (bytes >= Block) {
+    for (size_t i = 0; i + Block < bytes; i += Block) Move<Block>(dp + i, sp + i);
+    Move<Block>(dp + bytes - Block, sp + bytes - Block);
+  } else if (Block > 16 && bytes >= 16) {
+    Move<16>(dp, sp);
+    Move<16>(dp + bytes - 16, sp + bytes - 16);
+  } else if (bytes >= 8) {
+    Move<8>(dp, sp);
+    Move<8>(dp + bytes - 8, sp + bytes - 8);
+  } else if (bytes >= 4) {
+    Move<4>(dp, sp);
+    Move<4>(dp + bytes - 4, sp + bytes - 4);
+  } else {
+    Move<2>(dp, sp);
+  }
+}
+
+// What one keyed copy of runs needs, clipped: rows and columns of the pattern
+// that land inside the destination.
+struct RunsJob {
+  uint16_t* destRow;  // the destination row of the pattern's row rowBegin
+  ptrdiff_t destPitch;
+  ptrdiff_t left;     // destination column of the pattern's column 0
+  int rowBegin, rowEnd, colBegin, colEnd;
+  bool clipped;       // some columns fall outside
+};
+
+template <size_t Block>
+[[gnu::always_inline]] inline void CopyRuns(const RunsJob& job, const KeyedRuns& runs) {
+  uint16_t* drow = job.destRow;
+  for (int y = job.rowBegin; y < job.rowEnd; ++y, drow += job.destPitch) {
+    const KeyedRuns::Run* r = runs.RowBegin(y);
+    const KeyedRuns::Run* end = runs.RowEnd(y);
+    const uint16_t* pixels = runs.RowPixels(y);
+    if (!job.clipped) {
+      for (; r != end; pixels += r->Length, ++r)
+        CopyRun<Block>(drow + job.left + r->Left, pixels, size_t(r->Length));
+      continue;
+    }
+    for (; r != end && r->Left < job.colEnd; pixels += r->Length, ++r) {
+      const int a = std::max(r->Left, job.colBegin);
+      const int b = std::min(r->Left + r->Length, job.colEnd);
+      if (a < b) CopyRun<Block>(drow + (job.left + a), pixels + (a - r->Left), size_t(b - a));
+    }
+  }
+}
+
+void CopyRunsBaseline(const RunsJob& job, const KeyedRuns& runs) { CopyRuns<16>(job, runs); }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define DX_HAVE_AVX2_KERNEL 1
+[[gnu::target("avx2")]] void CopyRunsAvx2(const RunsJob& job, const KeyedRuns& runs) {
+  CopyRuns<32>(job, runs);
+}
+#endif
 
 }  // namespace
 
 void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, const TRect& srcRect,
                  bool transparent, uint16_t key) {
-  const int dw = destRect.Width(), dh = destRect.Height();
+  if (&dest == &src || !InsideOf(srcRect, src)) return;
+  const int64_t dw = int64_t(destRect.Right) - destRect.Left;
+  const int64_t dh = int64_t(destRect.Bottom) - destRect.Top;
   const int sw = srcRect.Width(), sh = srcRect.Height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   const TRect clip{std::max(destRect.Left, 0), std::max(destRect.Top, 0),
                    std::min(destRect.Right, dest.Width()), std::min(destRect.Bottom, dest.Height())};
   if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;
 
-  if (dw == sw && dh == sh) {
-    const int n = clip.Width();
-    const int sx = srcRect.Left + (clip.Left - destRect.Left);
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-      const uint16_t* s = src.Row(srcRect.Top + (y - destRect.Top)) + sx;
-      uint16_t* d = dest.Row(y) + clip.Left;
-      if (transparent)
-        KeyedRow(d, s, n, key);
-      else
-        std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
-    }
+  if (dw != sw || dh != sh) {
+    ScaledCopy(dest, destRect, clip, src, srcRect, transparent, key);
     return;
   }
-
-  // Scaled: nearest source pixel of each destination pixel's position.
-  for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const int sy = srcRect.Top + int((int64_t(y - destRect.Top) * sh) / dh);
-    const uint16_t* srow = src.Row(sy);
-    uint16_t* d = dest.Row(y);
-    for (int x = clip.Left; x < clip.Right; ++x) {
-      const uint16_t p = srow[srcRect.Left + int((int64_t(x - destRect.Left) * sw) / dw)];
-      if (!transparent || p != key) d[x] = p;
+  const int n = clip.Width();
+  const int sx = srcRect.Left + (clip.Left - destRect.Left);
+  const int sy = srcRect.Top + (clip.Top - destRect.Top);
+  if (!transparent) {
+    // Whole rows of both surfaces lie end to end: one block.
+    if (n == dest.Width() && n == src.Width()) {
+      CopyPixels(dest.Row(clip.Top), src.Row(sy), size_t(n) * size_t(clip.Height()));
+      return;
     }
+    for (int y = 0; y < clip.Height(); ++y)
+      std::memcpy(dest.Row(clip.Top + y) + clip.Left, src.Row(sy + y) + sx, size_t(n) * sizeof(uint16_t));
+    return;
   }
+  for (int y = 0; y < clip.Height(); ++y) {
+    const uint16_t* s = src.Row(sy + y) + sx;
+    uint16_t* d = dest.Row(clip.Top + y) + clip.Left;
+    for (int i = 0; i < n; ++i)
+      if (s[i] != key) d[i] = s[i];
+  }
+}
+
+KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) : key_(key) {
+  rowFirst_.push_back(0);
+  if (!InsideOf(pattern, src) || pattern.Width() <= 0 || pattern.Height() <= 0) return;
+  width_ = pattern.Width();
+  height_ = pattern.Height();
+  rowFirst_.reserve(size_t(height_) + 1);
+  rowPixels_.reserve(size_t(height_));
+  for (int y = 0; y < height_; ++y) {
+    const uint16_t* row = src.Row(pattern.Top + y) + pattern.Left;
+    rowPixels_.push_back(uint32_t(pixels_.size()));
+    int x = 0;
+    while (x < width_) {
+      while (x < width_ && row[x] == key) ++x;
+      const int start = x;
+      while (x < width_ && row[x] != key) ++x;
+      if (x > start) {
+        runs_.push_back({start, x - start});
+        pixels_.insert(pixels_.end(), row + start, row + x);
+      }
+    }
+    rowFirst_.push_back(uint32_t(runs_.size()));
+  }
+  runs_.shrink_to_fit();
+  pixels_.shrink_to_fit();
+}
+
+BlitKernel ChosenBlitKernel() {
+#ifdef DX_HAVE_AVX2_KERNEL
+  static const BlitKernel chosen =
+      __builtin_cpu_supports("avx2") ? BlitKernel::Avx2 : BlitKernel::Baseline;
+  return chosen;
+#else
+  return BlitKernel::Baseline;
+#endif
+}
+
+const char* BlitKernelName(BlitKernel kernel) {
+  switch (kernel) {
+    case BlitKernel::Avx2:
+      return "AVX2";
+    case BlitKernel::Baseline:
+      break;
+  }
+#if defined(__x86_64__)
+  return "SSE2";
+#else
+  return "baseline";
+#endif
+}
+
+void BlitKeyedRuns(Surface16& dest, int left, int top, const KeyedRuns& runs, BlitKernel kernel) {
+  if (runs.RunCount() == 0) return;
+  const int64_t rowBegin = std::max<int64_t>(0, -int64_t(top));
+  const int64_t rowEnd = std::min<int64_t>(runs.Height(), int64_t(dest.Height()) - top);
+  const int64_t colBegin = std::max<int64_t>(0, -int64_t(left));
+  const int64_t colEnd = std::min<int64_t>(runs.Width(), int64_t(dest.Width()) - left);
+  if (rowBegin >= rowEnd || colBegin >= colEnd) return;
+
+  RunsJob job;
+  job.destRow = dest.Row(int(top + rowBegin));
+  job.destPitch = dest.Pitch();
+  job.left = left;
+  job.rowBegin = int(rowBegin);
+  job.rowEnd = int(rowEnd);
+  job.colBegin = int(colBegin);
+  job.colEnd = int(colEnd);
+  job.clipped = colBegin > 0 || colEnd < runs.Width();
+#ifdef DX_HAVE_AVX2_KERNEL
+  if (kernel == BlitKernel::Avx2) {
+    CopyRunsAvx2(job, runs);
+    return;
+  }
+#endif
+  (void)kernel;
+  CopyRunsBaseline(job, runs);
 }
 
 }  // namespace dx

@@ -19,6 +19,7 @@ void TPictureCollectionItem::LoadFromFile(const std::string& name) {
 void TPictureCollectionItem::Restore() {
   surface_ = ConvertPicture(Picture);
   patterns_.clear();
+  runs_.clear();
   if (Picture.Empty()) return;
   const int pw = Width(), ph = Height();
   if (pw <= 0 || ph <= 0) return;
@@ -26,12 +27,23 @@ void TPictureCollectionItem::Restore() {
   patterns_.reserve(size_t(cols) * size_t(rows));
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) patterns_.push_back({c * pw, r * ph, c * pw + pw, r * ph + ph});
+  if (!Transparent) return;
+  runs_.reserve(patterns_.size());
+  for (const TRect& p : patterns_) runs_.emplace_back(surface_, p, ColorKey());
 }
 
 void TPictureCollectionItem::StretchDraw(Surface16& dest, const TRect& destRect,
                                           int patternIndex) const {
   if (patternIndex < 0 || patternIndex >= PatternCount()) return;
-  BlitPattern(dest, destRect, surface_, patterns_[size_t(patternIndex)], Transparent, ColorKey());
+  const TRect& pattern = patterns_[size_t(patternIndex)];
+  // The runs hold only while the item is keyed as it was when they were found.
+  if (Transparent && !runs_.empty() && runs_[size_t(patternIndex)].Key() == ColorKey() &&
+      int64_t(destRect.Right) - destRect.Left == pattern.Width() &&
+      int64_t(destRect.Bottom) - destRect.Top == pattern.Height()) {
+    BlitKeyedRuns(dest, destRect.Left, destRect.Top, runs_[size_t(patternIndex)]);
+    return;
+  }
+  BlitPattern(dest, destRect, surface_, pattern, Transparent, ColorKey());
 }
 
 void TDXImageList::Restore() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Blit.h"
 #include "Surface16.h"
 
 namespace dx {
@@ -30,7 +31,9 @@ class TPictureCollectionItem {
   void LoadFromFile(const std::string& name);
 
   // Makes the display copy and cuts the patterns: left to right, then top to
-  // bottom, partial cells at the right or bottom edge dropped.
+  // bottom, partial cells at the right or bottom edge dropped. A transparent
+  // item also finds each pattern's opaque runs here, once, for its copies one
+  // to one.
   void Restore();
 
   const Surface16& DisplaySurface() const { return surface_; }
@@ -46,6 +49,9 @@ class TPictureCollectionItem {
  private:
   Surface16 surface_;
   std::vector<TRect> patterns_;
+  // One per pattern, for the key the item had at the last Restore(); empty
+  // for an item that was not transparent then.
+  std::vector<KeyedRuns> runs_;
 };
 
 class TDXImageList {
