@@ -1,0 +1,246 @@
+// The main window's sounds through the real sound device on SDL's disk audio
+// driver: the scene is played with frames and clicks as the message loop
+// would, the stage timer ticks on a clock moved by hand, and the stream the
+// driver writes in real time is searched for the stored sounds. Positions are
+// counted in sample frames of that stream.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/Wave.h"
+#include "platform/sdl/SdlSound.h"
+#include "scene/HotSpots.h"
+#include "shell/ShellFixture.h"
+#include "shell/StoredData.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct SampleFrame {
+  int16_t l = 0;
+  int16_t r = 0;
+  bool operator==(const SampleFrame&) const = default;
+};
+using Stream = std::vector<SampleFrame>;
+
+// The samples of a stored sound, as the device plays them.
+Stream StoredSound(int item) {
+  const dx::TWave wave = dx::ParseWave(shell::WaveItems()[size_t(item)].Wave);
+  Stream s(wave.Data.size() / sizeof(SampleFrame));
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t* p = wave.Data.data() + i * sizeof(SampleFrame);
+    s[i] = {int16_t(uint16_t(p[0] | p[1] << 8)), int16_t(uint16_t(p[2] | p[3] << 8))};
+  }
+  return s;
+}
+
+const Stream kO = StoredSound(scene::kWaveO);
+const Stream kV = StoredSound(scene::kWaveV);
+// How late a sound may start, or stop, after the call, counted from the
+// file's length at the call: the device's buffer and the file's own lag.
+constexpr size_t kLatency = 4096;
+// Longer than any fade of the device (a few milliseconds).
+constexpr size_t kSettle = 600;
+
+// How many frames from `at` on equal the sound played from its frame
+// `soundAt`, looping.
+size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt) {
+  size_t n = 0;
+  while (at + n < s.size() && s[at + n] == sound[(soundAt + n) % sound.size()]) ++n;
+  return n;
+}
+
+// Where in [from, to) the sound begins from its first frame and then goes on
+// unbroken for at least `frames`, looking only past the first `skip` frames
+// (a fade of another sound may still lie over them); s.size() if nowhere.
+size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, size_t frames,
+                 size_t skip = 0) {
+  for (size_t r = from; r < to && r + skip < s.size(); ++r)
+    if (Matching(s, r + skip, sound, skip) >= frames) return r;
+  return s.size();
+}
+
+size_t LastNonZero(const Stream& s) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] != SampleFrame{}) return i - 1;
+  return s.size();
+}
+
+bool SilentUntil(const Stream& s, size_t to) {
+  return std::all_of(s.begin(), s.begin() + std::ptrdiff_t(std::min(to, s.size())),
+                     [](const SampleFrame& f) { return f == SampleFrame{}; });
+}
+
+class SoundStagesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    CopyPictures();
+    stream_ = (folder / "stream.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", stream_.c_str(), 1);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // Form1 as the program builds it, on the real sound device, shown.
+  void BuildWithSound() {
+    auto device = dx::SdlSoundDevice::Open();
+    ASSERT_NE(device, nullptr) << "the disk audio driver does not open";
+    form = std::make_unique<shell::TForm1>(
+        shell::FormServices{app, display, text, clock, std::move(device)});
+    ASSERT_TRUE(app.boxes.empty());
+    form->DXDraw1.Initialize();
+    Frame();
+    ASSERT_TRUE(WaitFor(1024)) << "the disk driver writes nothing";
+  }
+
+  // The mouse onto the hot spot, a frame for the cursor to find it, a left
+  // click, and the frame that shows the result.
+  void Click(int x, int y, int32_t code) {
+    form->DXDraw1MouseMove(0, x, y);
+    Frame();
+    ASSERT_EQ(form->Scene.HotSpot, code) << "at " << x << "," << y;
+    form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, x, y);
+    Frame();
+  }
+
+  // A second of the stage timer.
+  void Tick() {
+    clock.Advance(1000);
+    form->Timer1.Poll();
+    Frame();
+  }
+
+  // Title, stage 0, stage 1 until its pop-up, stage 2: all of it silent.
+  void PlayToStage2() {
+    ASSERT_NO_FATAL_FAILURE(Click(400, 500, scene::kHotNextScreen));
+    ASSERT_NO_FATAL_FAILURE(Click(615, 555, scene::kHotNextStage));
+    Tick();
+    Tick();
+    ASSERT_NO_FATAL_FAILURE(Click(620, 390, scene::kHotNextStage));
+    ASSERT_EQ(form->Scene.Stage, scene::kStageHub);
+  }
+
+  // Frames written so far. The driver writes through a stdio buffer, so the
+  // file trails the mixer by one or two device buffers.
+  size_t Written() const {
+    struct stat st {};
+    return stat(stream_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(SampleFrame) : 0;
+  }
+
+  // Waits for the stream to reach `frames`, in about real time.
+  bool WaitFor(size_t frames) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Written() < frames) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // Closes the device, which flushes the file, and reads the stream.
+  Stream Recorded() {
+    form.reset();
+    std::ifstream in(stream_, std::ios::binary);
+    Stream s;
+    SampleFrame f;
+    while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
+    return s;
+  }
+
+  std::string stream_;
+};
+
+#define WAIT_FOR(frames) ASSERT_TRUE(WaitFor(frames)) << "stream stuck at " << Written()
+
+TEST_F(SoundStagesTest, EnteringStage4LoopsOFromItsFirstSample) {
+  ASSERT_NO_FATAL_FAILURE(BuildWithSound());
+  ASSERT_NO_FATAL_FAILURE(PlayToStage2());
+  const size_t clicked = Written();
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  WAIT_FOR(clicked + kLatency + kO.size() * 3 / 2);
+  const Stream s = Recorded();
+
+  EXPECT_TRUE(SilentUntil(s, clicked)) << "a sound before stage 4";
+  const size_t start = FindStart(s, kO, clicked, clicked + kLatency, kO.size() * 5 / 4);
+  ASSERT_LT(start, s.size()) << "\"o\" is not heard from its beginning and past its loop point";
+}
+
+TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
+  ASSERT_NO_FATAL_FAILURE(BuildWithSound());
+  ASSERT_NO_FATAL_FAILURE(PlayToStage2());
+  const size_t toStage5 = Written();
+  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToStage5));
+  WAIT_FOR(toStage5 + kLatency + 16384);
+  const size_t toStage4 = Written();
+  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToStage4));
+  ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO);
+  EXPECT_TRUE(form->Timer1.Enabled()) << "the stage timer stays on";
+  WAIT_FOR(toStage4 + kLatency + kO.size() * 5 / 4);
+  const Stream s = Recorded();
+
+  EXPECT_TRUE(SilentUntil(s, toStage5)) << "a sound before stage 5";
+  const size_t v = FindStart(s, kV, toStage5, toStage5 + kLatency, 8192);
+  ASSERT_LT(v, s.size()) << "\"v\" is not heard in stage 5";
+  // "v" alone, unbroken, up to the click on the "O" sign.
+  const size_t vEnd = v + Matching(s, v, kV, 0);
+  EXPECT_GE(vEnd, toStage4);
+  EXPECT_LE(vEnd, toStage4 + kLatency);
+  // Past the fade of "v", "o" alone from its first sample and across its loop
+  // point: "v" is silent and "o" loops.
+  const size_t o = FindStart(s, kO, vEnd - std::min<size_t>(vEnd, 2), vEnd + kLatency,
+                             kO.size() + 4096, kSettle);
+  ASSERT_LT(o, s.size()) << "\"o\" is not heard alone after \"v\"";
+  EXPECT_LE(o, vEnd + 1) << "a gap between \"v\" and \"o\"";
+}
+
+TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
+  ASSERT_NO_FATAL_FAILURE(BuildWithSound());
+  ASSERT_NO_FATAL_FAILURE(PlayToStage2());
+  int f2 = dx::VK_F2;
+  form->FormKeyDown(f2, 0);
+  ASSERT_EQ(form->Scene.Threshold, 10);
+  const size_t toStage4 = Written();
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  WAIT_FOR(toStage4 + kLatency + 8192);
+  for (int i = 1; i < 10; ++i) Tick();
+  ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO) << "stage 7 before the 10th tick";
+  const size_t forced = Written();
+  Tick();
+  ASSERT_EQ(form->Scene.Stage, scene::kStageRunOut);
+  // The run-out goes on to stage 9 and the timer stops; nothing sounds again.
+  for (int i = 0; i < 4; ++i) Tick();
+  ASSERT_EQ(form->Scene.Stage, scene::kStageEnd);
+  EXPECT_FALSE(form->Timer1.Enabled());
+  WAIT_FOR(forced + kLatency + 16384);
+  const Stream s = Recorded();
+
+  const size_t o = FindStart(s, kO, toStage4, toStage4 + kLatency, 4096);
+  ASSERT_LT(o, s.size()) << "\"o\" is not heard in stage 4";
+  const size_t fade = o + Matching(s, o, kO, 0);
+  EXPECT_GE(fade, forced) << "silent before stage 7";
+  EXPECT_LE(fade, forced + kLatency) << "went on long after stage 7";
+  // A fade, never louder than "o" where it was, then zero to the end.
+  const size_t last = LastNonZero(s);
+  ASSERT_LT(last, s.size());
+  EXPECT_LE(last + 1, fade + kSettle) << "not silent after the fade";
+  for (size_t i = fade; i <= last; ++i) {
+    const SampleFrame& want = kO[(i - o) % kO.size()];
+    ASSERT_LE(std::abs(s[i].l), std::abs(want.l)) << "frame " << i;
+    ASSERT_LE(std::abs(s[i].r), std::abs(want.r)) << "frame " << i;
+  }
+  EXPECT_GE(s.size() - last, 16384u) << "the silence does not last";
+}
+
+}  // namespace
