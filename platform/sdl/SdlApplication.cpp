@@ -55,6 +55,9 @@ SdlApplication::SdlApplication(const std::string& programPath)
     : title_(ApplicationTitle(programPath)) {
   ErrorBox = [this](const std::string& caption, const std::string& text) {
     ShowSdlErrorBox(display_.Window(), caption, text);
+    // The box had the keyboard. Without a window manager nobody hands it back
+    // when the box goes, and every key, Esc too, would reach no window at all.
+    if (SDL_Window* main = display_.Window()) SDL_SetWindowInputFocus(main);
   };
 }
 
@@ -170,6 +173,9 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_CLOSE:
           form.Close();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          display_.Repaint();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:

@@ -154,6 +154,14 @@ void SdlDisplay::Present(const Surface16& frame) {
   ++presents_;
 }
 
+void SdlDisplay::Repaint() {
+  if (!window_ || lost_) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+  if (screen == nullptr) return;
+  if (!open_) SDL_FillRect(screen, nullptr, 0);
+  SDL_UpdateWindowSurface(window_.get());
+}
+
 void SdlDisplay::Close() {
   if (!window_) return;
   // Leaving full screen gives the desktop its own mode back.

@@ -38,6 +38,10 @@ class SdlDisplay : public IDisplayDevice {
   // Called by the message loop for events that invalidate the window's
   // surfaces (render-target and device resets, size changes, restores).
   void MarkLost() { lost_ = true; }
+  // Called by the message loop when part of the window was uncovered (a box
+  // or another window went away): shows the last frame again, or black where
+  // no frame can be shown, so nothing stale stays there while frames pause.
+  void Repaint();
   bool PointerHidden() const { return pointerHidden_; }
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }

@@ -1,5 +1,6 @@
 #include "e2e/Program.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,9 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
   if (fd >= 0) close(fd);
   output_ = pattern;
   std::vector<std::string> all = x_.Env();
-  all.push_back("SDL_AUDIODRIVER=dummy");
+  bool audioGiven = false;
+  for (const std::string& kv : env) audioGiven |= kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
+  if (!audioGiven) all.push_back("SDL_AUDIODRIVER=dummy");
   all.insert(all.end(), env.begin(), env.end());
   pid_ = Spawn({SCENE_PROGRAM}, all, workdir, output_);
 }
@@ -40,6 +43,32 @@ std::string Program::Output() const {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void Program::Signal(int sig) const {
+  if (pid_ > 0 && !exited_) kill(pid_, sig);
+}
+
+double Program::CpuSeconds() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  // Fields after the command name, which may hold spaces: state is field 3,
+  // utime and stime are fields 14 and 15.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+long Program::RssKb() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
 }
 
 bool Program::WaitForWindow(const std::string& name, int timeoutMs) {

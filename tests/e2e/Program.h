@@ -22,7 +22,8 @@ namespace testing_support {
 class Program {
  public:
   // Starts an X server with the given screen and the program in workdir (the
-  // repository root by default, where Data1 is).
+  // repository root by default, where Data1 is). The program gets SDL's dummy
+  // audio driver unless env names SDL_AUDIODRIVER itself.
   explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
                    std::vector<std::string> env = {});
   ~Program();
@@ -45,6 +46,12 @@ class Program {
   bool Running() { return !exited_ && !(exited_ = WaitExit(0).has_value()); }
   std::string Output() const;
   pid_t Pid() const { return pid_; }
+  // Sends a signal to the program.
+  void Signal(int sig) const;
+  // The program's CPU time so far (user and system), from /proc.
+  double CpuSeconds() const;
+  // The program's resident memory in kB (VmRSS), 0 once it is gone.
+  long RssKb() const;
 
  private:
   Xvfb x_;
