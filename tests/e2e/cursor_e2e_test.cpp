@@ -73,8 +73,8 @@ TEST(CursorTest, ActiveOverTheTitlesHotSpotsAndNormalElsewhere) {
 
     p.Move(c.x, c.y);
     Xvfb::Shot shot;
-    const bool shown =
-        p.WaitForShot(shot, [&](const Xvfb::Shot& s) { return Differences(expected, s, area) == 0; });
+    const bool shown = p.WaitForShot(
+        shot, [&](const Xvfb::Shot& s) { return Differences(expected, s, area) == 0; });
     const std::string saved =
         SaveShot(shot, "cursor-" + std::to_string(n++) + (c.active ? "-active" : "-normal"));
     EXPECT_TRUE(shown) << Differences(expected, shot, area) << " pixels differ from the "

@@ -185,10 +185,15 @@ TEST(WalkthroughTest, TitleThroughEveryKindOfStageToTheClosingScreenAndOut) {
   const View title{kTitleScreen, 0, 0, 20, {kWhole}};
   const View stage0{kMainScene, kStageStart, 0, 20, mainScene};
   const View stage0At10{kMainScene, kStageStart, 0, 10, mainScene};
-  const View doorOpens{kMainScene, kStageDoorOpens, kTicksDoorOpens, 10,
-                       {kMainPicture, kPopUpStage1, kThresholdText}, 5};
-  const View popUp{kMainScene, kStageDoorOpens, kTicksPopUp, 10,
-                   {kMainPicture, kPopUpStage1, kThresholdText}, 1, true};
+  const View doorOpens{kMainScene,
+                       kStageDoorOpens,
+                       kTicksDoorOpens,
+                       10,
+                       {kMainPicture, kPopUpStage1, kThresholdText},
+                       5};
+  const View popUp{
+      kMainScene, kStageDoorOpens, kTicksPopUp, 10, {kMainPicture, kPopUpStage1, kThresholdText}, 1,
+      true};
   const View stage2{kMainScene, kStageHub, 0, 10, mainScene};
   const View stage4{kMainScene, kStageSoundO, 0, 10, mainScene, 6};
   const View stage3{kMainScene, kStageBeforeSoundA, 0, 10, mainScene};
@@ -224,8 +229,8 @@ TEST(WalkthroughTest, TitleThroughEveryKindOfStageToTheClosingScreenAndOut) {
   // Stage 4 for a little over three ticks, then back; the ticks are kept.
   const auto in4 = w.Click("stage4-o", 395, 200, kHotToStage4, stage2, stage4);
   ASSERT_TRUE(in4);
-  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-      std::chrono::milliseconds(in4->latest + 3300)));
+  std::this_thread::sleep_until(
+      std::chrono::steady_clock::time_point(std::chrono::milliseconds(in4->latest + 3300)));
   const auto out4 = w.Click("back-to-stage2", 385, 400, kHotToStage2, stage4, stage2);
   ASSERT_TRUE(out4);
   const int64_t ticksLeast = (out4->earliest - in4->latest) / 1000;
