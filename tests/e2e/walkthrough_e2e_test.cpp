@@ -72,13 +72,14 @@ struct Seen {
   int64_t earliest = 0, latest = 0;
 };
 
-// Stage-timer ticks are delivered on the loop's next pass, so a tick can come
-// a little late but never early.
+// Ticks come on the message loop's next pass after they are due, so a little
+// late but never early; kEarly only covers reading the clock to the whole
+// millisecond on both sides.
 constexpr int64_t kEarly = 50;
 constexpr int64_t kLate = 300;
 
-// A timed step `delay` after `from` (between minMs and maxMs when the delay is
-// known only within bounds): the two intervals must allow it.
+// A timed step that comes between minMs and maxMs after `from` (the same
+// value when the delay is known exactly): the two intervals must allow it.
 void ExpectDelay(const char* what, const Seen& from, const Seen& to, int64_t minMs, int64_t maxMs) {
   EXPECT_GE(to.latest - from.earliest, minMs - kEarly) << what << " came too early";
   EXPECT_LE(to.earliest - from.latest, maxMs + kLate) << what << " came too late";
@@ -134,6 +135,8 @@ class Walk {
   std::optional<Seen> Act(const char* step, const View& next,
                           const std::vector<dx::Surface16>& after, int64_t acted) {
     auto seen = Await(step, after, next.areas, acted, 5000);
+    // The click or key was handled after it was sent, even where a later
+    // shot still showed the old view.
     if (seen) seen->earliest = acted;
     return seen;
   }
@@ -218,7 +221,8 @@ TEST(WalkthroughTest, TitleThroughEveryKindOfStageToTheClosingScreenAndOut) {
   ASSERT_TRUE(w.Click("start", 400, 500, kHotNextScreen, title, stage0));
   ASSERT_TRUE(w.Key("threshold-10", "F2", stage0At10));
 
-  // Stage 1: the pop-up comes with the second tick.
+  // Stage 1: the door opens at once, and the pop-up comes with the second
+  // tick; the view without it must be seen before then.
   const auto plate = w.Click("stage1-door-opens", 615, 555, kHotNextStage, stage0At10, doorOpens);
   ASSERT_TRUE(plate);
   const auto popped = w.Wait("stage1-pop-up", popUp, 5000);
