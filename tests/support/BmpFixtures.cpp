@@ -205,6 +205,14 @@ std::vector<Sample> Samples() {
                      MakePicture(3, 2,
                                  {0x0BADF0, 0xC0FFEE, 0x0BADF0,  //
                                   0xC0FFEE, 0x0BADF0, 0x0BADF0})));
+  Bmp core4{.width = 3, .height = 1, .bitCount = 4, .infoSize = 12};
+  for (int k = 0; k < 16; ++k) core4.palette.push_back(dx::RGB(uint8_t(k * 16), 0, uint8_t(k)));
+  core4.pixels = {0xF1, 0x80, 0, 0};
+  all.push_back(Make("core_pal4", core4, MakePicture(3, 1, {0xF0000F, 0x100001, 0x800008})));
+  Bmp core8{.width = 2, .height = 1, .bitCount = 8, .infoSize = 12};
+  for (int k = 0; k < 256; ++k) core8.palette.push_back(dx::RGB(0, uint8_t(k), uint8_t(255 - k)));
+  core8.pixels = {0x00, 0xFE, 0, 0};
+  all.push_back(Make("core_pal8", core8, MakePicture(2, 1, {0x0000FF, 0x00FE01})));
   Bmp core24{.width = 2, .height = 1, .infoSize = 12};
   core24.pixels = {0x56, 0x34, 0x12, 0x21, 0x43, 0x65, 0, 0};
   all.push_back(Make("core_rgb24", core24, MakePicture(2, 1, {0x123456, 0x654321})));
