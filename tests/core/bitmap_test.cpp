@@ -30,6 +30,14 @@ namespace bmp = testing_support;
 
 enum class Result { Picture, ReadError, NotValid };
 
+// Case tables name their rows; the names become the test names.
+struct ByName {
+  template <class T>
+  std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+    return info.param.name;
+  }
+};
+
 std::ostream& operator<<(std::ostream& os, Result r) {
   switch (r) {
     case Result::Picture:
@@ -90,8 +98,6 @@ void ExpectSamePicture(const TPicture& got, const TPicture& want) {
   }
 }
 
-std::string SampleName(const ::testing::TestParamInfo<Sample>& info) { return info.param.name; }
-
 // ---------------------------------------------------------------------------
 // Accepted variants
 
@@ -113,7 +119,7 @@ TEST_P(BitmapVariant, EveryStrictPrefixIsAReadError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, BitmapVariant, ::testing::ValuesIn(Samples()), SampleName);
+INSTANTIATE_TEST_SUITE_P(Samples, BitmapVariant, ::testing::ValuesIn(Samples()), ByName());
 
 // ---------------------------------------------------------------------------
 // Refused headers, offsets and palettes
@@ -176,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     Signature, BitmapHostileHeader,
     ::testing::Values(HostileCase{"BA", kRgb, {{kSignatureAt, 2, 'B' | ('A' << 8)}}, kInvalid},
                       HostileCase{"MB", kRgb, {{kSignatureAt, 2, 'M' | ('B' << 8)}}, kInvalid},
-                      HostileCase{"Zero", kRgb, {{kSignatureAt, 2, 0}}, kInvalid}));
+                      HostileCase{"Zero", kRgb, {{kSignatureAt, 2, 0}}, kInvalid}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     InfoHeaderSize, BitmapHostileHeader,
@@ -188,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"SizeMax", kRgb, {{kInfoSizeAt, 4, 0xFFFFFFFF}}, kInvalid},
                       // Accepted sizes whose header runs past the end of a 78-byte file.
                       HostileCase{"Size108LongerThanFile", kRgb, {{kInfoSizeAt, 4, 108}}, kRead},
-                      HostileCase{"Size124LongerThanFile", kRgb, {{kInfoSizeAt, 4, 124}}, kRead}));
+                      HostileCase{"Size124LongerThanFile", kRgb, {{kInfoSizeAt, 4, 124}}, kRead}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     BitCount, BitmapHostileHeader,
@@ -200,14 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"Bits30000", kRgb, {{kBitCountAt, 2, 30000}}, kInvalid},
                       HostileCase{"CoreBits16", kCore, {{kCoreBitCountAt, 2, 16}}, kInvalid},
                       HostileCase{"CoreBits32", kCore, {{kCoreBitCountAt, 2, 32}}, kInvalid},
-                      HostileCase{"CoreBits2", kCore, {{kCoreBitCountAt, 2, 2}}, kInvalid}));
+                      HostileCase{"CoreBits2", kCore, {{kCoreBitCountAt, 2, 2}}, kInvalid}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Planes, BitmapHostileHeader,
     ::testing::Values(HostileCase{"Planes0", kRgb, {{kPlanesAt, 2, 0}}, kInvalid},
                       HostileCase{"Planes2", kRgb, {{kPlanesAt, 2, 2}}, kInvalid},
                       HostileCase{"CorePlanes0", kCore, {{kCorePlanesAt, 2, 0}}, kInvalid},
-                      HostileCase{"CorePlanes2", kCore, {{kCorePlanesAt, 2, 2}}, kInvalid}));
+                      HostileCase{"CorePlanes2", kCore, {{kCorePlanesAt, 2, 2}}, kInvalid}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Compression, BitmapHostileHeader,
@@ -222,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Rle8On4Bits", kRle, {{kBitCountAt, 2, 4}}, kInvalid},
         HostileCase{"BitfieldsOn24Bits", kRgb, {{kCompressionAt, 4, bmp::kBiBitfields}}, kInvalid},
         HostileCase{"BitfieldsOn8Bits", kPal8, {{kCompressionAt, 4, bmp::kBiBitfields}}, kInvalid},
-        HostileCase{"RleTopDown", kRle, {{kHeightAt, 4, uint32_t(-3)}}, kInvalid}));
+        HostileCase{"RleTopDown", kRle, {{kHeightAt, 4, uint32_t(-3)}}, kInvalid}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Size, BitmapHostileHeader,
@@ -250,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "PixelsOver16MWide", kRgb, {{kWidthAt, 4, 16384}, {kHeightAt, 4, 1025}}, kInvalid},
         HostileCase{"OneRowTooMany", kRgb, {{kHeightAt, 4, 3}}, kRead},
-        HostileCase{"OnePixelWiderNeedsMoreRowBytes", kRgb, {{kWidthAt, 4, 5}}, kRead}));
+        HostileCase{"OnePixelWiderNeedsMoreRowBytes", kRgb, {{kWidthAt, 4, 5}}, kRead}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     PixelOffset, BitmapHostileHeader,
@@ -268,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"PastEndOfFile", kRgb, {{kOffBitsAt, 4, 79}}, kRead},
                       HostileCase{"Max", kRgb, {{kOffBitsAt, 4, 0xFFFFFFFF}}, kRead},
                       HostileCase{"RleAtEndOfFile", kRle, {{kOffBitsAt, 4, 92}}, kRead},
-                      HostileCase{"RlePastEndOfFile", kRle, {{kOffBitsAt, 4, 0xFFFFFFF0}}, kRead}));
+                      HostileCase{"RlePastEndOfFile", kRle, {{kOffBitsAt, 4, 0xFFFFFFF0}}, kRead}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Palette, BitmapHostileHeader,
@@ -280,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"MoreThan256", kPal8, {{kClrUsedAt, 4, 257}}, kInvalid},
         HostileCase{"Max", kPal8, {{kClrUsedAt, 4, 0xFFFFFFFF}}, kInvalid},
         HostileCase{"ThreeFor1Bit", "pal1_9x2", {{kClrUsedAt, 4, 3}}, kInvalid},
-        HostileCase{"SeventeenFor4Bits", "pal4_short_palette", {{kClrUsedAt, 4, 17}}, kInvalid}));
+        HostileCase{"SeventeenFor4Bits", "pal4_short_palette", {{kClrUsedAt, 4, 17}}, kInvalid}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, BitmapHostileHeader,
@@ -295,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"TopBit32", "bitfields32_10bit", {{kMasksAt, 4, 0x80000000}}, Result::Picture},
         HostileCase{"All32Bits", "bitfields32_10bit", {{kMasksAt, 4, 0xFFFFFFFF}}, Result::Picture},
         HostileCase{"HoleIn32Bits", "bitfields32_10bit", {{kMasksAt, 4, 0x80000001}}, kInvalid},
-        HostileCase{"V5RedZero", "bitfields32_rgbx_v5_header", {{kMasksAt, 4, 0}}, kInvalid}));
+        HostileCase{"V5RedZero", "bitfields32_rgbx_v5_header", {{kMasksAt, 4, 0}}, kInvalid}),
+    ByName());
 
 // ---------------------------------------------------------------------------
 // Channel scaling of bit-field pixels
@@ -337,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{
             "WholeWordChannelHalf", 32, {0xFFFFFFFF, 0x0000FF00, 0x000000FF}, 0x80000000, 0x800000},
         MaskCase{
-            "SixteenBitChannel", 32, {0xFFFF0000, 0x0000FF00, 0x000000FF}, 0x01010000, 0x010000}));
+            "SixteenBitChannel", 32, {0xFFFF0000, 0x0000FF00, 0x000000FF}, 0x01010000, 0x010000}),
+    ByName());
 
 // ---------------------------------------------------------------------------
 // RLE streams that leave the picture, end early, or are just inside
@@ -406,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
         RleCase{
             "DeltaToFarCornerThenEnd", 8, {0x00, 0x02, 0x04, 0x02, 0x00, 0x01}, Result::Picture},
         RleCase{"EndOfBitmapAtOnce", 8, {0x00, 0x01}, Result::Picture},
-        RleCase{"BytesAfterEndOfBitmapIgnored", 8, {0x00, 0x01, 0x05, 0x05}, Result::Picture}));
+        RleCase{"BytesAfterEndOfBitmapIgnored", 8, {0x00, 0x01, 0x05, 0x05}, Result::Picture}),
+    ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rle4, BitmapRleStream,
@@ -420,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
         RleCase{
             "AbsoluteOfThreeHasNoPad", 4, {0x00, 0x03, 0x11, 0x10, 0x00, 0x01}, Result::Picture},
         RleCase{
-            "AbsoluteOfFourNeedsNoPad", 4, {0x00, 0x04, 0x11, 0x11, 0x00, 0x01}, Result::Picture}));
+            "AbsoluteOfFourNeedsNoPad", 4, {0x00, 0x04, 0x11, 0x11, 0x00, 0x01}, Result::Picture}),
+    ByName());
 
 // ---------------------------------------------------------------------------
 // RLE pictures must be justified by their stream above 64K pixels
@@ -461,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RleSizeCase{"Over64KFromTwoBytes", 257, 256, 0, kInvalid},
                       RleSizeCase{"128KFrom126Bytes", 512, 256, 62, kInvalid},
                       RleSizeCase{"128KFrom128Bytes", 512, 256, 63, Result::Picture},
-                      RleSizeCase{"CapFrom2KBytes", 16384, 1024, 1023, kInvalid}));
+                      RleSizeCase{"CapFrom2KBytes", 16384, 1024, 1023, kInvalid}),
+    ByName());
 
 // ---------------------------------------------------------------------------
 // Loading from a file named as in the picture table
@@ -547,6 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"NotABitmap", "Data1\\File.bmp", Bytes("GIF89a not a bitmap at all"),
                  "Bitmap image is not valid"},
         FileCase{"Truncated", "Data1\\File.bmp", Truncated(), "Stream read error"},
-        FileCase{"Empty", "Data1\\File.bmp", {}, "Stream read error"}));
+        FileCase{"Empty", "Data1\\File.bmp", {}, "Stream read error"}),
+    ByName());
 
 }  // namespace
