@@ -39,6 +39,9 @@ TShiftState ButtonsOf(uint32_t sdlMask) {
   return s;
 }
 
+// The longest the loop sleeps while nothing is drawn.
+constexpr int kLongestWaitMs = 100;
+
 }  // namespace
 
 int VirtualKeyOf(SDL_Keycode key) {
@@ -211,10 +214,14 @@ int SdlApplication::Run(TForm& form) {
     const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
     SDL_Event e;
     if (!frames) {
-      // Nothing to draw: sleep until an event comes or a timer is due.
-      const int timeout = WaitTimeout(form);
-      const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
-      if (got) Dispatch(form, e);
+      // Nothing to draw: sleep until an event comes or a timer is due, but
+      // wake now and then all the same. SDL holds a focus change back for a
+      // while after a display mode change (as when focus is lost in full
+      // screen) and reports it only when events are pumped again; a wait
+      // with no end would leave the scene paused after the focus came back.
+      int timeout = WaitTimeout(form);
+      if (timeout < 0 || timeout > kLongestWaitMs) timeout = kLongestWaitMs;
+      if (SDL_WaitEventTimeout(&e, timeout)) Dispatch(form, e);
     }
     while (!terminated_ && SDL_PollEvent(&e)) Dispatch(form, e);
     for (TTimer* t : form.Timers)

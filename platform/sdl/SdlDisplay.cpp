@@ -47,6 +47,12 @@ std::vector<TDisplayMode> SdlDisplay::ListModes(int displayIndex) {
 
 void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
   if (window_) return;
+  // The window's own surface straight to the X server, not through a GPU
+  // texture: an 800x600 copy needs no GPU, and where GL is done in software
+  // (Xvfb, machines without a driver) the texture path made presents take
+  // tens of milliseconds and the window be made twice. SDL's environment
+  // variable still decides where it is set.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EDirectDrawError("DDraw.dll not loaded");
   // The window covers the mode the display will be switched to, from the top
   // left corner. A window manager would stretch a full-screen window over the
