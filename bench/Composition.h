@@ -37,8 +37,11 @@ struct Overlay {
 struct Frame {
   std::string Name;
   dx::Surface16* Back = nullptr;
-  // The program's own frame, as the frame handler composes it.
+  // The program's own composition: the frame handler's fill, sprites and
+  // text, on its own objects.
   std::function<void()> Ours;
+  // The whole frame handler (moving the sprites too), where there is one.
+  std::function<void()> Handler;
   // The same frame as a list of copies, bottom to top, for the others.
   std::vector<Draw> Draws;
   std::optional<Overlay> Text;

@@ -3,8 +3,9 @@
 //
 //   Frame/<frame>/floor        memset + memcpy of the frame + a copy a row of
 //                              each sprite's opaque pixels
-//   Frame/<frame>/ours         the program's frame: fill, sprites, text
+//   Frame/<frame>/ours         the program's composition: fill, sprites, text
 //   Frame/<frame>/ours_text_runs  the same with the text drawn from runs
+//   Frame/<frame>/handler      the whole frame handler: moves, then composes
 //   Frame/<frame>/sdl_best     memset, memcpy of the background, SDL's
 //                              run-length keyed blits for the rest
 //   Frame/<frame>/sdl_shipped  SDL_FillRect, SDL_BlitSurface for everything
@@ -89,6 +90,7 @@ bool SameFrames(Ways& w) {
   const dx::Surface16 ours = *f.Back;
   const std::pair<const char*, std::function<void()>> others[] = {
       {"ours_text_runs", [&] { OursWithTextRuns(w); }},
+      {"handler", [&] { if (f.Handler) f.Handler(); else f.Ours(); }},
       {"sdl_best", [&] { w.sdl->ComposeBest(); }},
       {"sdl_shipped", [&] { w.sdl->ComposeShipped(); }},
       {"per_pixel", [&] { PerPixelFrame(f); }},
@@ -122,6 +124,7 @@ void RegisterFrame(Ways& w) {
   add("floor", [&w] { w.floor->Compose(); });
   add("ours", [&w] { w.frame.Ours(); });
   add("ours_text_runs", [&w] { OursWithTextRuns(w); });
+  if (w.frame.Handler) add("handler", w.frame.Handler);
   add("sdl_best", [&w] { w.sdl->ComposeBest(); });
   add("sdl_shipped", [&w] { w.sdl->ComposeShipped(); });
   add("per_pixel", [&w] { PerPixelFrame(w.frame); });

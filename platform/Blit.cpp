@@ -3,26 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace dx {
 
 namespace {
 
-// Large copies go in pieces well below the size from which the C library
-// switches to stores that bypass the cache: the back surface is drawn on again
-// right after, and should still be there.
+// The C library's pieces: well below the size from which it bypasses the
+// cache on any machine.
 constexpr size_t kPieceBytes = 64 * 1024;
 
-void CopyPixels(uint16_t* d, const uint16_t* s, size_t n) {
-  auto* dp = reinterpret_cast<unsigned char*>(d);
-  const auto* sp = reinterpret_cast<const unsigned char*>(s);
-  for (size_t left = n * sizeof(uint16_t); left > 0;) {
-    const size_t piece = std::min(left, kPieceBytes);
-    std::memcpy(dp, sp, piece);
-    dp += piece;
-    sp += piece;
-    left -= piece;
-  }
+#if defined(__x86_64__)
+// Fast string moves (ERMS): rep movsb and rep stosb run at full line width
+// through the cache, whatever the length.
+bool FastStrings() {
+  static const bool fast = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 9)) != 0;
+  }();
+  return fast;
 }
+#endif
 
 bool InsideOf(const TRect& r, const Surface16& s) {
   return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom && r.Right <= s.Width() &&
@@ -165,7 +168,7 @@ void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, c
   if (!transparent) {
     // Whole rows of both surfaces lie end to end: one block.
     if (n == dest.Width() && n == src.Width()) {
-      CopyPixels(dest.Row(clip.Top), src.Row(sy), size_t(n) * size_t(clip.Height()));
+      CopyBytes(dest.Row(clip.Top), src.Row(sy), size_t(n) * size_t(clip.Height()) * sizeof(uint16_t));
       return;
     }
     for (int y = 0; y < clip.Height(); ++y)
@@ -204,6 +207,35 @@ KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) :
   }
   runs_.shrink_to_fit();
   pixels_.shrink_to_fit();
+}
+
+void FillBytes(void* dest, unsigned char value, size_t bytes) {
+#if defined(__x86_64__)
+  if (FastStrings()) {
+    asm volatile("rep stosb" : "+D"(dest), "+c"(bytes) : "a"(value) : "memory");
+    return;
+  }
+#endif
+  auto* d = static_cast<unsigned char*>(dest);
+  for (size_t piece; bytes > 0; d += piece, bytes -= piece) {
+    piece = std::min(bytes, kPieceBytes);
+    std::memset(d, value, piece);
+  }
+}
+
+void CopyBytes(void* dest, const void* src, size_t bytes) {
+#if defined(__x86_64__)
+  if (FastStrings()) {
+    asm volatile("rep movsb" : "+D"(dest), "+S"(src), "+c"(bytes) : : "memory");
+    return;
+  }
+#endif
+  auto* d = static_cast<unsigned char*>(dest);
+  const auto* s = static_cast<const unsigned char*>(src);
+  for (size_t piece; bytes > 0; d += piece, s += piece, bytes -= piece) {
+    piece = std::min(bytes, kPieceBytes);
+    std::memcpy(d, s, piece);
+  }
 }
 
 BlitKernel ChosenBlitKernel() {

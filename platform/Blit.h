@@ -55,6 +55,14 @@ class KeyedRuns {
   std::vector<uint16_t> pixels_;
 };
 
+// Fills and copies of whole surfaces: the back surface's fill, an opaque
+// background. Plain stores, which leave the surface in the cache for the
+// sprites drawn right after: one string instruction where the processor makes
+// those fast, else the C library in pieces below the size from which it
+// switches to stores that bypass the cache.
+void FillBytes(void* dest, unsigned char value, size_t bytes);
+void CopyBytes(void* dest, const void* src, size_t bytes);
+
 // How runs are copied: the build's own instruction set (SSE2 on x86-64, or
 // plain code elsewhere), or 32 bytes at a time where the processor has AVX2.
 enum class BlitKernel { Baseline, Avx2 };
