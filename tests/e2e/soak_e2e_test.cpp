@@ -89,7 +89,11 @@ class RandomInput {
       : x_(x), random_(seed), scene_(std::move(scene)), other_(std::move(other)) {}
 
   void Step() {
-    const int what = Pick(0, 99);
+    // Every kind of action once first, so that even a short run has them all:
+    // a tour, a hover, a move elsewhere, a click, a held key, a focus change.
+    static constexpr int kOpening[] = {0, 30, 50, 65, 80, 90};
+    const int what = steps_ < std::size(kOpening) ? kOpening[steps_] : Pick(0, 99);
+    ++steps_;
     if (what < 30) {
       // Half of the tours start at the title's start button.
       size_t at = Pick(0, 1) == 0 ? 0 : size_t(Pick(0, int(std::size(kTourPoints)) - 1));
@@ -146,6 +150,7 @@ class RandomInput {
   const Xvfb& x_;
   std::mt19937 random_;
   std::string scene_, other_;
+  size_t steps_ = 0;
 };
 
 TEST(SoakTest, RealProgramStaysUpWithoutABoxAndItsMemoryFlat) {
@@ -185,6 +190,7 @@ TEST(SoakTest, RealProgramStaysUpWithoutABoxAndItsMemoryFlat) {
   std::printf("soak: %d clicks, %d held keys, %d focus changes; growth after %d s: %ld kB\n",
               input.clicks, input.keys, input.focusChanges, WarmUpSeconds(), highest - atWarmUp);
   EXPECT_GT(input.clicks, 0);
+  EXPECT_GT(input.keys, 0);
   EXPECT_GT(input.focusChanges, 0);
   ASSERT_GT(atWarmUp, 0);
   // Under AddressSanitizer freed memory is held back on purpose, so resident
