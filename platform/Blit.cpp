@@ -1,7 +1,12 @@
 #include "Blit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -51,6 +56,48 @@ class NearestStep {
  private:
   int64_t to_, whole_, part_, q_, r_;
 };
+
+// Bit i set where pixel i of the n <= 64 pixels from p is not the key.
+uint64_t OpaqueBits(const uint16_t* p, int n, uint16_t key) {
+  uint64_t bits = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(short(key));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i keyed = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), k);
+    const unsigned m = unsigned(_mm_movemask_epi8(_mm_packs_epi16(keyed, keyed))) & 0xFFu;
+    bits |= uint64_t(~m & 0xFFu) << i;
+  }
+#endif
+  for (; i < n; ++i) bits |= uint64_t(p[i] != key) << i;
+  return bits;
+}
+
+// Calls run(left, length) for each run of pixels other than the key in a row
+// of w pixels, left to right; 64 pixels are compared at a time and the runs
+// read off their bits.
+template <class F>
+void ForEachRun(const uint16_t* row, int w, uint16_t key, F&& run) {
+  int open = -1;  // where the run being walked began
+  for (int x0 = 0; x0 < w; x0 += 64) {
+    const int n = std::min(64, w - x0);
+    // Bits past the row's end are 0 in opaque, so a run open there ends at w.
+    const uint64_t opaque = OpaqueBits(row + x0, n, key);
+    int pos = 0;
+    while (pos < n) {
+      const uint64_t rest = (open < 0 ? opaque : ~opaque) >> pos;
+      if (rest == 0) break;
+      pos += std::countr_zero(rest);
+      if (open < 0) {
+        open = x0 + pos;
+      } else {
+        run(open, x0 + pos - open);
+        open = -1;
+      }
+    }
+  }
+  if (open >= 0) run(open, w - open);
+}
 
 void ScaledCopy(Surface16& dest, const TRect& d, const TRect& clip, const Surface16& src,
                 const TRect& s, bool transparent, uint16_t key) {
@@ -188,25 +235,30 @@ KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) :
   if (!InsideOf(pattern, src) || pattern.Width() <= 0 || pattern.Height() <= 0) return;
   width_ = pattern.Width();
   height_ = pattern.Height();
+  auto row = [&](int y) { return src.Row(pattern.Top + y) + pattern.Left; };
+  // Counted first, so that each array is made once at its size: the display
+  // copies of all pictures are made at start-up, before the first frame.
+  size_t runs = 0, pixels = 0;
+  for (int y = 0; y < height_; ++y)
+    ForEachRun(row(y), width_, key, [&](int, int length) {
+      ++runs;
+      pixels += size_t(length);
+    });
   rowFirst_.reserve(size_t(height_) + 1);
   rowPixels_.reserve(size_t(height_));
+  runs_.reserve(runs);
+  pixels_.resize(pixels);
+  uint16_t* out = pixels_.data();
   for (int y = 0; y < height_; ++y) {
-    const uint16_t* row = src.Row(pattern.Top + y) + pattern.Left;
-    rowPixels_.push_back(uint32_t(pixels_.size()));
-    int x = 0;
-    while (x < width_) {
-      while (x < width_ && row[x] == key) ++x;
-      const int start = x;
-      while (x < width_ && row[x] != key) ++x;
-      if (x > start) {
-        runs_.push_back({start, x - start});
-        pixels_.insert(pixels_.end(), row + start, row + x);
-      }
-    }
+    const uint16_t* r = row(y);
+    rowPixels_.push_back(uint32_t(out - pixels_.data()));
+    ForEachRun(r, width_, key, [&](int left, int length) {
+      runs_.push_back({left, length});
+      std::memcpy(out, r + left, size_t(length) * sizeof(uint16_t));
+      out += length;
+    });
     rowFirst_.push_back(uint32_t(runs_.size()));
   }
-  runs_.shrink_to_fit();
-  pixels_.shrink_to_fit();
 }
 
 void FillBytes(void* dest, unsigned char value, size_t bytes) {
