@@ -59,7 +59,8 @@ Frame FormScenes::Make(const std::string& name) {
   auto w = std::make_unique<Window>();
   const fs::path previous = fs::current_path();
   fs::current_path(SCENE_SOURCE_DIR);
-  w->form = std::make_unique<shell::TForm1>(shell::FormServices{w->app, w->display, text_, w->clock, nullptr});
+  w->form = std::make_unique<shell::TForm1>(
+      shell::FormServices{w->app, w->display, text_, w->clock, nullptr});
   fs::current_path(previous);
   shell::TForm1& form = *w->form;
   form.DXDraw1.Initialize();

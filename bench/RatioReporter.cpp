@@ -17,11 +17,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (slash == std::string::npos) continue;
     const std::string group = name.substr(0, slash), way = name.substr(slash + 1);
     if (std::find(order_.begin(), order_.end(), group) == order_.end()) order_.push_back(group);
-    medians_[group][way] = r.GetAdjustedRealTime() *
-                           (r.time_unit == benchmark::kMicrosecond   ? 1e3
-                            : r.time_unit == benchmark::kMillisecond ? 1e6
-                            : r.time_unit == benchmark::kSecond      ? 1e9
-                                                                     : 1.0);
+    medians_[group][way] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
+                                                      : r.time_unit == benchmark::kMillisecond ? 1e6
+                                                      : r.time_unit == benchmark::kSecond      ? 1e9
+                                                                                          : 1.0);
   }
 }
 

@@ -56,9 +56,9 @@ bool Ellipse(double x, double y, double cx, double cy, double rx, double ry) {
 Shape Figure(int pose) {
   const double swing = 0.04 * (pose % 4);
   return [swing](double x, double y) {
-    return Ellipse(x, y, 0.5, 0.15, 0.15, 0.11) ||                  // head
-           Ellipse(x, y, 0.5, 0.5, 0.27, 0.3) ||                    // body
-           Ellipse(x, y, 0.18 - swing, 0.45, 0.07, 0.2) ||          // arms
+    return Ellipse(x, y, 0.5, 0.15, 0.15, 0.11) ||          // head
+           Ellipse(x, y, 0.5, 0.5, 0.27, 0.3) ||            // body
+           Ellipse(x, y, 0.18 - swing, 0.45, 0.07, 0.2) ||  // arms
            Ellipse(x, y, 0.82 + swing, 0.45, 0.07, 0.2) ||
            (y > 0.75 && ((x > 0.33 && x < 0.46) || (x > 0.54 && x < 0.67)));  // legs
   };
@@ -100,14 +100,34 @@ Shape Nothing() {
 
 Shape ShapeOf(int item, int pattern) {
   switch (item) {
-    case 0: case 6: return Everything();
-    case 1: case 2: return Arrow();
-    case 3: return CloseButton();
-    case 4: return RoundedBox(0.25);
-    case 5: case 8: case 9: case 10: case 11: return Door();
-    case 7: case 14: case 15: case 16: case 17: case 18: return Figure(pattern);
-    case 12: case 19: return RoundedBox(0.15);
-    default: return Nothing();
+    case 0:
+    case 6:
+      return Everything();
+    case 1:
+    case 2:
+      return Arrow();
+    case 3:
+      return CloseButton();
+    case 4:
+      return RoundedBox(0.25);
+    case 5:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+      return Door();
+    case 7:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+      return Figure(pattern);
+    case 12:
+    case 19:
+      return RoundedBox(0.15);
+    default:
+      return Nothing();
   }
 }
 
@@ -115,7 +135,8 @@ Shape ShapeOf(int item, int pattern) {
 
 dx::TPicture SyntheticPicture(int item) {
   const ItemSpec& spec = kItems[item];
-  dx::TPicture p{spec.Width, spec.Height, std::vector<TColor>(size_t(spec.Width) * size_t(spec.Height))};
+  dx::TPicture p{spec.Width, spec.Height,
+                 std::vector<TColor>(size_t(spec.Width) * size_t(spec.Height))};
   const int pw = spec.PatternWidth > 0 ? spec.PatternWidth : spec.Width;
   const int ph = spec.PatternHeight > 0 ? spec.PatternHeight : spec.Height;
   const uint16_t key = dx::ToRGB565(spec.Key);

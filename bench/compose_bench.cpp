@@ -44,8 +44,8 @@ void PerPixelFrame(const Frame& f) {
   std::fill(back.Data(), back.Data() + size_t(back.Width()) * size_t(back.Height()), uint16_t(0));
   auto draw = [&back](const dx::Surface16& src, const dx::TRect& p, const dx::TRect& at, bool keyed,
                       uint16_t key) {
-    const dx::TRect clip{std::max(at.Left, 0), std::max(at.Top, 0), std::min(at.Right, back.Width()),
-                         std::min(at.Bottom, back.Height())};
+    const dx::TRect clip{std::max(at.Left, 0), std::max(at.Top, 0),
+                         std::min(at.Right, back.Width()), std::min(at.Bottom, back.Height())};
     for (int y = clip.Top; y < clip.Bottom; ++y) {
       const uint16_t* s = src.Row(p.Top + y - at.Top) + p.Left - at.Left;
       uint16_t* d = back.Row(y);
@@ -58,8 +58,8 @@ void PerPixelFrame(const Frame& f) {
          d.Item->ColorKey());
   if (f.Text) {
     const Overlay& t = *f.Text;
-    draw(t.Cell, t.Cell.ClientRect(),
-         {t.X, t.Y, t.X + t.Cell.Width(), t.Y + t.Cell.Height()}, true, t.Unlit);
+    draw(t.Cell, t.Cell.ClientRect(), {t.X, t.Y, t.X + t.Cell.Width(), t.Y + t.Cell.Height()}, true,
+         t.Unlit);
   }
 }
 
@@ -90,7 +90,13 @@ bool SameFrames(Ways& w) {
   const dx::Surface16 ours = *f.Back;
   const std::pair<const char*, std::function<void()>> others[] = {
       {"ours_text_runs", [&] { OursWithTextRuns(w); }},
-      {"handler", [&] { if (f.Handler) f.Handler(); else f.Ours(); }},
+      {"handler",
+       [&] {
+         if (f.Handler)
+           f.Handler();
+         else
+           f.Ours();
+       }},
       {"sdl_best", [&] { w.sdl->ComposeBest(); }},
       {"sdl_shipped", [&] { w.sdl->ComposeShipped(); }},
       {"per_pixel", [&] { PerPixelFrame(f); }},
@@ -111,15 +117,13 @@ bool SameFrames(Ways& w) {
 void RegisterFrame(Ways& w) {
   const std::string base = "Frame/" + w.frame.Name + "/";
   auto add = [&](const std::string& way, std::function<void()> compose) {
-    benchmark::RegisterBenchmark((base + way).c_str(),
-                                 [compose, &w](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     compose();
-                                     benchmark::DoNotOptimize(w.frame.Back->Data());
-                                     benchmark::ClobberMemory();
-                                   }
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + way).c_str(), [compose, &w](benchmark::State& state) {
+      for (auto _ : state) {
+        compose();
+        benchmark::DoNotOptimize(w.frame.Back->Data());
+        benchmark::ClobberMemory();
+      }
+    })->Unit(benchmark::kMicrosecond);
   };
   add("floor", [&w] { w.floor->Compose(); });
   add("ours", [&w] { w.frame.Ours(); });
@@ -161,22 +165,17 @@ void RegisterBlitAlone(BlitAlone& b, const std::string& group) {
   SDL_SetSurfaceRLE(b.sdlRle, 1);
   const int left = 220, top = 40;
   auto add = [&](const std::string& way, std::function<void()> blit) {
-    benchmark::RegisterBenchmark((group + "/" + way).c_str(),
-                                 [blit, &b](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     blit();
-                                     benchmark::DoNotOptimize(b.back.Data());
-                                     benchmark::ClobberMemory();
-                                   }
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((group + "/" + way).c_str(), [blit, &b](benchmark::State& state) {
+      for (auto _ : state) {
+        blit();
+        benchmark::DoNotOptimize(b.back.Data());
+        benchmark::ClobberMemory();
+      }
+    })->Unit(benchmark::kMicrosecond);
   };
-  add("ours", [&b, left, top] {
-    dx::BlitKeyedRuns(b.back, left, top, b.runs);
-  });
-  add("ours_sse2", [&b, left, top] {
-    dx::BlitKeyedRuns(b.back, left, top, b.runs, dx::BlitKernel::Baseline);
-  });
+  add("ours", [&b, left, top] { dx::BlitKeyedRuns(b.back, left, top, b.runs); });
+  add("ours_sse2",
+      [&b, left, top] { dx::BlitKeyedRuns(b.back, left, top, b.runs, dx::BlitKernel::Baseline); });
   add("compare_avx2", [&b, p, key, left, top] {
     CompareBlitAvx2(b.back, left, top, b.item->DisplaySurface(), p, key);
   });

@@ -123,7 +123,8 @@ class RendererPresenter : public Presenter {
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     for (int y = 0; y < kHeight; ++y)
-      std::memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch), frame.Row(y), kWidth * 2);
+      std::memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch), frame.Row(y),
+                  kWidth * 2);
     SDL_UnlockTexture(texture_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -155,15 +156,18 @@ void RunPresent(benchmark::State& state, const Server& server, const std::string
     return;
   }
   setenv("DISPLAY", server.x->Display().c_str(), 1);
-  if (path == "surface_native") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  else if (path == "surface_texture") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-  else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (path == "surface_native")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  else if (path == "surface_texture")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  else
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SDL_Window* window = SDL_CreateWindow("present", 0, 0, kWidth, kHeight,
-                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow("present", 0, 0, kWidth, kHeight, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   std::unique_ptr<Presenter> presenter;
   std::string label;
   if (window != nullptr) {
@@ -210,8 +214,8 @@ int main(int argc, char** argv) {
   std::vector<Server> servers;
   for (int depth : {16, 24})
     servers.push_back({depth, std::make_unique<Xvfb>("800x600x" + std::to_string(depth))});
-  const char* paths[] = {"surface",           "surface_native",     "surface_texture",
-                         "renderer_software", "renderer_opengl",    "renderer_opengles2"};
+  const char* paths[] = {"surface",           "surface_native",  "surface_texture",
+                         "renderer_software", "renderer_opengl", "renderer_opengles2"};
   for (const Server& s : servers)
     for (const char* p : paths) {
       const std::string path = p;

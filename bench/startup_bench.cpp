@@ -62,16 +62,17 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
     }
     const double ms = 1e-6;
     state.SetIterationTime(double(m[7] - spawned - m[5]) * 1e-9);
-    const double steps[kSteps] = {
-        double(m[1] - spawned),        double(m[2] - spawned),        double(m[3] - spawned),
-        double(m[8] - spawned),        double(m[4] - spawned),        double(m[5]),
-        double(m[6] - spawned - m[5]), double(m[9] - spawned - m[5]), double(m[7] - spawned - m[5])};
+    const double steps[kSteps] = {double(m[1] - spawned),        double(m[2] - spawned),
+                                  double(m[3] - spawned),        double(m[8] - spawned),
+                                  double(m[4] - spawned),        double(m[5]),
+                                  double(m[6] - spawned - m[5]), double(m[9] - spawned - m[5]),
+                                  double(m[7] - spawned - m[5])};
     for (int i = 0; i < kSteps; ++i) sums[i] += steps[i] * ms;
   }
   std::remove(log);
-  const char* names[kSteps] = {"to_main",     "to_font",     "to_window_built",
-                               "to_video",    "to_window",   "mode_switch",
-                               "to_surfaces", "to_loop",     "to_first_frame"};
+  const char* names[kSteps] = {"to_main",     "to_font",   "to_window_built",
+                               "to_video",    "to_window", "mode_switch",
+                               "to_surfaces", "to_loop",   "to_first_frame"};
   for (int i = 0; i < kSteps; ++i)
     state.counters[names[i]] = benchmark::Counter(sums[i], benchmark::Counter::kAvgIterations);
 }

@@ -45,11 +45,11 @@ void Finish() {
   marks.firstFrame = Now();
   if (const char* path = std::getenv("SCENE_STARTUP_LOG")) {
     if (FILE* f = std::fopen(path, "w")) {
-      std::fprintf(f, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)marks.loaded,
-                   (long long)marks.sdlInit, (long long)marks.ttfInit, (long long)marks.videoInit,
-                   (long long)marks.window, (long long)marks.modeSwitch, (long long)marks.surfaces,
-                   (long long)marks.firstFrame, (long long)marks.videoDone,
-                   (long long)marks.loopStart);
+      std::fprintf(f, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n",
+                   (long long)marks.loaded, (long long)marks.sdlInit, (long long)marks.ttfInit,
+                   (long long)marks.videoInit, (long long)marks.window, (long long)marks.modeSwitch,
+                   (long long)marks.surfaces, (long long)marks.firstFrame,
+                   (long long)marks.videoDone, (long long)marks.loopStart);
       std::fclose(f);
     }
   }
@@ -86,15 +86,16 @@ int SDL_PollEvent(SDL_Event* e) {
 }
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
-  SDL_Window* window =
-      Next<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow")(title, x, y, w, h, flags);
+  SDL_Window* window = Next<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>(
+      "SDL_CreateWindow")(title, x, y, w, h, flags);
   if (marks.window == 0) marks.window = Now();
   return window;
 }
 
 int SDL_SetWindowDisplayMode(SDL_Window* window, const SDL_DisplayMode* mode) {
   const int64_t start = Now();
-  const int r = Next<int (*)(SDL_Window*, const SDL_DisplayMode*)>("SDL_SetWindowDisplayMode")(window, mode);
+  const int r =
+      Next<int (*)(SDL_Window*, const SDL_DisplayMode*)>("SDL_SetWindowDisplayMode")(window, mode);
   marks.modeSwitch += Now() - start;
   return r;
 }
@@ -113,7 +114,8 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
-  const int r = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects")(window, rects, n);
+  const int r = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects")(
+      window, rects, n);
   Finish();
   return r;
 }

@@ -33,8 +33,8 @@ bool FastStrings() {
 #endif
 
 bool InsideOf(const TRect& r, const Surface16& s) {
-  return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom && r.Right <= s.Width() &&
-         r.Bottom <= s.Height();
+  return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom &&
+         r.Right <= s.Width() && r.Bottom <= s.Height();
 }
 
 // Source index of each destination step of a scaled copy: the nearest source
@@ -42,7 +42,11 @@ bool InsideOf(const TRect& r, const Surface16& s) {
 class NearestStep {
  public:
   NearestStep(int64_t offset, int64_t from, int64_t to)
-      : to_(to), whole_(from / to), part_(from % to), q_(offset * from / to), r_(offset * from % to) {}
+      : to_(to),
+        whole_(from / to),
+        part_(from % to),
+        q_(offset * from / to),
+        r_(offset * from % to) {}
   int64_t Index() const { return q_; }
   void Next() {
     q_ += whole_;
@@ -64,7 +68,8 @@ uint64_t OpaqueBits(const uint16_t* p, int n, uint16_t key) {
 #if defined(__SSE2__)
   const __m128i k = _mm_set1_epi16(short(key));
   for (; i + 8 <= n; i += 8) {
-    const __m128i keyed = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), k);
+    const __m128i keyed =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), k);
     const unsigned m = unsigned(_mm_movemask_epi8(_mm_packs_epi16(keyed, keyed))) & 0xFFu;
     bits |= uint64_t(~m & 0xFFu) << i;
   }
@@ -133,7 +138,8 @@ template <size_t Block>
   const size_t bytes = n * sizeof(uint16_t);
   if (bytes >= 4 * Block) {
     Move<Block>(dp, sp);
-    for (size_t i = Block - (reinterpret_cast<uintptr_t>(dp) & (Block - 1)); i + Block < bytes; i += Block)
+    for (size_t i = Block - (reinterpret_cast<uintptr_t>(dp) & (Block - 1)); i + Block < bytes;
+         i += Block)
       Move<Block>(dp + i, sp + i);
     Move<Block>(dp + bytes - Block, sp + bytes - Block);
   } else if (bytes >= Block) {
@@ -158,9 +164,9 @@ template <size_t Block>
 struct RunsJob {
   uint16_t* destRow;  // the destination row of the pattern's row rowBegin
   ptrdiff_t destPitch;
-  ptrdiff_t left;     // destination column of the pattern's column 0
+  ptrdiff_t left;  // destination column of the pattern's column 0
   int rowBegin, rowEnd, colBegin, colEnd;
-  bool clipped;       // some columns fall outside
+  bool clipped;  // some columns fall outside
 };
 
 template <size_t Block>
@@ -202,7 +208,8 @@ void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, c
   const int sw = srcRect.Width(), sh = srcRect.Height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   const TRect clip{std::max(destRect.Left, 0), std::max(destRect.Top, 0),
-                   std::min(destRect.Right, dest.Width()), std::min(destRect.Bottom, dest.Height())};
+                   std::min(destRect.Right, dest.Width()),
+                   std::min(destRect.Bottom, dest.Height())};
   if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;
 
   if (dw != sw || dh != sh) {
@@ -215,11 +222,13 @@ void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, c
   if (!transparent) {
     // Whole rows of both surfaces lie end to end: one block.
     if (n == dest.Width() && n == src.Width()) {
-      CopyBytes(dest.Row(clip.Top), src.Row(sy), size_t(n) * size_t(clip.Height()) * sizeof(uint16_t));
+      CopyBytes(dest.Row(clip.Top), src.Row(sy),
+                size_t(n) * size_t(clip.Height()) * sizeof(uint16_t));
       return;
     }
     for (int y = 0; y < clip.Height(); ++y)
-      std::memcpy(dest.Row(clip.Top + y) + clip.Left, src.Row(sy + y) + sx, size_t(n) * sizeof(uint16_t));
+      std::memcpy(dest.Row(clip.Top + y) + clip.Left, src.Row(sy + y) + sx,
+                  size_t(n) * sizeof(uint16_t));
     return;
   }
   for (int y = 0; y < clip.Height(); ++y) {

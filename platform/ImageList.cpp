@@ -33,7 +33,7 @@ void TPictureCollectionItem::Restore() {
 }
 
 void TPictureCollectionItem::StretchDraw(Surface16& dest, const TRect& destRect,
-                                          int patternIndex) const {
+                                         int patternIndex) const {
   if (patternIndex < 0 || patternIndex >= PatternCount()) return;
   const TRect& pattern = patterns_[size_t(patternIndex)];
   // The runs hold only while the item is keyed as it was when they were found.

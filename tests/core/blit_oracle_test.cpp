@@ -134,7 +134,8 @@ void ExpectEveryRoadFollowsTheRule(const Draw& c) {
   dx::BlitPattern(got, c.at, src, pattern, c.transparent, key);
   EXPECT_TRUE(SameSurface(want, got)) << "generic copy";
 
-  if (!c.transparent || c.at.Width() != pattern.Width() || c.at.Height() != pattern.Height()) return;
+  if (!c.transparent || c.at.Width() != pattern.Width() || c.at.Height() != pattern.Height())
+    return;
   const dx::KeyedRuns runs(src, pattern, key);
   for (dx::BlitKernel kernel : Kernels()) {
     got = Underneath(c.destWidth, c.destHeight);
@@ -299,16 +300,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Lime",
                 dx::clLime,
-                {dx::clLime, RGB(7, 255, 7), RGB(8, 255, 0), RGB(0, 251, 0), RGB(0, 252, 7), dx::clLime,
-                 dx::clBlack, RGB(7, 252, 7), RGB(0, 255, 8), dx::clLime}},
+                {dx::clLime, RGB(7, 255, 7), RGB(8, 255, 0), RGB(0, 251, 0), RGB(0, 252, 7),
+                 dx::clLime, dx::clBlack, RGB(7, 252, 7), RGB(0, 255, 8), dx::clLime}},
         KeyCase{"Aqua",
                 dx::clAqua,
                 {RGB(3, 254, 250), dx::clAqua, RGB(8, 255, 255), RGB(0, 250, 255), RGB(0, 255, 247),
                  RGB(7, 253, 249), RGB(0, 255, 255), RGB(1, 1, 1), RGB(6, 252, 248)}},
         KeyCase{"White",
                 dx::clWhite,
-                {dx::clWhite, RGB(248, 252, 248), RGB(247, 255, 255), RGB(255, 251, 255), dx::clWhite,
-                 RGB(255, 255, 247), RGB(250, 253, 249), dx::clBlack}},
+                {dx::clWhite, RGB(248, 252, 248), RGB(247, 255, 255), RGB(255, 251, 255),
+                 dx::clWhite, RGB(255, 255, 247), RGB(250, 253, 249), dx::clBlack}},
         KeyCase{"Black",
                 dx::clBlack,
                 {dx::clBlack, RGB(7, 3, 7), RGB(8, 0, 0), RGB(0, 4, 0), RGB(0, 0, 8), RGB(1, 2, 3),
@@ -348,11 +349,13 @@ TEST(BlitOracle, KeyChangedAfterTheDisplayCopyWasMade) {
   item.TransparentColor = dx::clLime;
   item.Restore();
   const TRect at{2, 1, 32, 5};
-  for (const auto& [transparent, key] : {std::pair{true, dx::clWhite}, std::pair{false, dx::clLime}}) {
+  for (const auto& [transparent, key] :
+       {std::pair{true, dx::clWhite}, std::pair{false, dx::clLime}}) {
     item.Transparent = transparent;
     item.TransparentColor = key;
     Surface16 want = Underneath(40, 6), got = Underneath(40, 6);
-    OracleBlit(want, at, item.DisplaySurface(), item.PatternRect(0), transparent, dx::ToRGB565(key));
+    OracleBlit(want, at, item.DisplaySurface(), item.PatternRect(0), transparent,
+               dx::ToRGB565(key));
     item.StretchDraw(got, at, 0);
     EXPECT_TRUE(SameSurface(want, got)) << (transparent ? "new key" : "no longer keyed");
   }
@@ -367,8 +370,10 @@ TEST(BlitOracle, RefusedCopiesDrawNothing) {
     const char* name;
     TRect srcRect;
   };
-  const Refused cases[] = {{"PastRight", {5, 0, 11, 5}},   {"PastBottom", {0, 6, 5, 11}},
-                           {"NegativeLeft", {-1, 0, 5, 5}}, {"NegativeTop", {0, -1, 5, 5}},
+  const Refused cases[] = {{"PastRight", {5, 0, 11, 5}},
+                           {"PastBottom", {0, 6, 5, 11}},
+                           {"NegativeLeft", {-1, 0, 5, 5}},
+                           {"NegativeTop", {0, -1, 5, 5}},
                            {"Inverted", {5, 5, 2, 2}}};
   for (const Refused& r : cases) {
     Surface16 dest = before;
@@ -386,7 +391,8 @@ TEST(BlitOracle, RefusedCopiesDrawNothing) {
 // The fill, whichever way it goes (bytes alike or not), reaches every pixel
 // of surfaces smaller and larger than one piece.
 TEST(SurfaceFill, EveryPixelTakesTheValue) {
-  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 7}, std::pair{800, 600}, std::pair{181, 363}})
+  for (const auto& [w, h] :
+       {std::pair{1, 1}, std::pair{3, 7}, std::pair{800, 600}, std::pair{181, 363}})
     for (uint16_t value : {uint16_t(0), uint16_t(0xABAB), uint16_t(0x1234), uint16_t(0xF800)}) {
       Surface16 s = Underneath(w, h);
       s.Fill(value);
