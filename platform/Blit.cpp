@@ -30,6 +30,13 @@ bool FastStrings() {
   }();
   return fast;
 }
+
+// A string move runs fastest to a destination on a cache line's start: the
+// line the destination begins in is written on its own first.
+size_t ToLineStart(const void* dest, size_t bytes) {
+  if (bytes < 256) return 0;
+  return (64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63;
+}
 #endif
 
 bool InsideOf(const TRect& r, const Surface16& s) {
@@ -271,13 +278,17 @@ KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) :
 }
 
 void FillBytes(void* dest, unsigned char value, size_t bytes) {
+  auto* d = static_cast<unsigned char*>(dest);
 #if defined(__x86_64__)
   if (FastStrings()) {
-    asm volatile("rep stosb" : "+D"(dest), "+c"(bytes) : "a"(value) : "memory");
+    const size_t head = ToLineStart(d, bytes);
+    std::memset(d, value, head);
+    d += head;
+    bytes -= head;
+    asm volatile("rep stosb" : "+D"(d), "+c"(bytes) : "a"(value) : "memory");
     return;
   }
 #endif
-  auto* d = static_cast<unsigned char*>(dest);
   for (size_t piece; bytes > 0; d += piece, bytes -= piece) {
     piece = std::min(bytes, kPieceBytes);
     std::memset(d, value, piece);
@@ -285,14 +296,19 @@ void FillBytes(void* dest, unsigned char value, size_t bytes) {
 }
 
 void CopyBytes(void* dest, const void* src, size_t bytes) {
+  auto* d = static_cast<unsigned char*>(dest);
+  const auto* s = static_cast<const unsigned char*>(src);
 #if defined(__x86_64__)
   if (FastStrings()) {
-    asm volatile("rep movsb" : "+D"(dest), "+S"(src), "+c"(bytes) : : "memory");
+    const size_t head = ToLineStart(d, bytes);
+    std::memcpy(d, s, head);
+    d += head;
+    s += head;
+    bytes -= head;
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(bytes) : : "memory");
     return;
   }
 #endif
-  auto* d = static_cast<unsigned char*>(dest);
-  const auto* s = static_cast<const unsigned char*>(src);
   for (size_t piece; bytes > 0; d += piece, s += piece, bytes -= piece) {
     piece = std::min(bytes, kPieceBytes);
     std::memcpy(d, s, piece);

@@ -221,6 +221,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NearIntLimits", {2147483600, 2147483600, 2147483620, 2147483610}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pattern as wide as the surface, from a picture as wide: whole rows lie
+// end to end in both, and go as one block, whatever row they start on.
+TEST(BlitOracleClipping, WholeRowsAsOneBlock) {
+  for (int top : {0, 1, 3, 7, -5, 20})
+    for (bool transparent : {false, true}) {
+      SCOPED_TRACE("top " + std::to_string(top));
+      Draw c;
+      c.picture = RandomPicture(300, 24, c.key, 0.2, uint32_t(top + 40));
+      c.transparent = transparent;
+      c.destWidth = 300;
+      c.destHeight = 30;
+      c.at = {0, top, 300, top + 24};
+      ExpectEveryRoadFollowsTheRule(c);
+    }
+}
+
 // A pattern wider and taller than the surface, clipped on all four sides.
 TEST(BlitOracleClipping, LargerThanTheSurfaceOnEverySide) {
   for (bool transparent : {true, false}) {
