@@ -61,7 +61,7 @@ SDL_Surface* SdlComposer::PatternSurface(const Draw& d) {
   return s;
 }
 
-void SdlComposer::Blits(size_t from) {
+void SdlComposer::Blits(size_t from, bool text) {
   for (size_t i = from; i < blits_.size(); ++i) {
     auto& [surface, rect] = blits_[i];
     SDL_Rect r = rect;
@@ -70,7 +70,7 @@ void SdlComposer::Blits(size_t from) {
     else
       SDL_BlitScaled(surface, nullptr, back_, &r);
   }
-  if (text_ != nullptr) {
+  if (text && text_ != nullptr) {
     SDL_Rect r{frame_.Text->X, frame_.Text->Y, text_->w, text_->h};
     SDL_BlitSurface(text_, nullptr, back_, &r);
   }
@@ -134,6 +134,15 @@ void Floor::Compose() {
   std::memset(back_->Data(), 0, bytes);
   if (background_ != nullptr) std::memcpy(back_->Data(), background_, bytes);
   for (const RowCopy& r : rows_) std::memcpy(r.Dest, r.Src, r.Bytes);
+}
+
+bool FillAndBackground(const Frame& frame) {
+  dx::Surface16& back = *frame.Back;
+  if (frame.Draws.empty() || !CoversSurface(frame.Draws.front(), back)) return false;
+  const size_t bytes = size_t(back.Width()) * size_t(back.Height()) * 2;
+  std::memset(back.Data(), 0, bytes);
+  std::memcpy(back.Data(), frame.Draws.front().Item->DisplaySurface().Data(), bytes);
+  return true;
 }
 
 std::optional<std::pair<int, int>> FirstDifference(const dx::Surface16& a, const dx::Surface16& b) {

@@ -62,9 +62,12 @@ class SdlComposer {
   void ComposeBest();
   // SDL_FillRect and SDL_BlitSurface for everything.
   void ComposeShipped();
+  // The sprites above an opaque background, as ComposeBest blits them,
+  // without the text.
+  void BlitSprites() { Blits(opaqueBackground_ ? 1 : 0, false); }
 
  private:
-  void Blits(size_t from);
+  void Blits(size_t from, bool text = true);
   SDL_Surface* PatternSurface(const Draw& d);
   const Frame& frame_;
   SDL_Surface* back_ = nullptr;
@@ -92,6 +95,10 @@ class Floor {
   const uint16_t* background_ = nullptr;
   std::vector<RowCopy> rows_;
 };
+
+// memset and memcpy of an opaque background covering the surface, as the
+// floor and SDL's best do them; false when the frame has no such background.
+bool FillAndBackground(const Frame& frame);
 
 // The first pixel where two surfaces differ, or nothing when they are equal.
 std::optional<std::pair<int, int>> FirstDifference(const dx::Surface16& a, const dx::Surface16& b);

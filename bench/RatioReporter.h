@@ -1,6 +1,8 @@
-// Console output as usual, then a table of each benchmark's median against
-// the baseline of its group: Frame/<frame>/<way> against Frame/<frame>/floor,
-// say, when the baseline of "Frame" is "floor".
+// Console output as usual, then a table of each benchmark's median and
+// minimum over its repetitions against the baseline of its group:
+// Frame/<frame>/<way> against Frame/<frame>/floor, say, when the baseline of
+// "Frame" is "floor". The minimum is the run least disturbed by the rest of
+// the machine, whose disturbances only ever add time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,9 @@
 #include <vector>
 
 namespace bench {
+
+// The "min" statistic to register with each benchmark.
+double MinimumOf(const std::vector<double>& v);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -22,7 +27,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, std::string> baselines_;
-  std::map<std::string, std::map<std::string, double>> medians_;  // group -> name -> ns
+  struct Times {
+    double median = 0, min = 0;  // ns
+  };
+  std::map<std::string, std::map<std::string, Times>> times_;  // group -> way
   std::vector<std::string> order_;
 };
 

@@ -10,6 +10,10 @@
 //                              run-length keyed blits for the rest
 //   Frame/<frame>/sdl_shipped  SDL_FillRect, SDL_BlitSurface for everything
 //   Frame/<frame>/per_pixel    the plain loop, one comparison a pixel
+//   Frame/<frame>/base         memset and memcpy of the background alone
+//   Frame/<frame>/base_ours_sprites  the same, then our copies of the
+//                              sprites above the background (no text)
+//   Frame/<frame>/base_sdl_sprites   the same with SDL's blits (and text)
 //
 // Frames: "title", "stage0", "stage4" (mid-animation), "stage7" (pop-up).
 // With the real pictures and sprite kinds in the build (SCENE_BENCH_FORM)
@@ -117,13 +121,16 @@ bool SameFrames(Ways& w) {
 void RegisterFrame(Ways& w) {
   const std::string base = "Frame/" + w.frame.Name + "/";
   auto add = [&](const std::string& way, std::function<void()> compose) {
-    benchmark::RegisterBenchmark((base + way).c_str(), [compose, &w](benchmark::State& state) {
-      for (auto _ : state) {
-        compose();
-        benchmark::DoNotOptimize(w.frame.Back->Data());
-        benchmark::ClobberMemory();
-      }
-    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + way).c_str(),
+                                 [compose, &w](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     compose();
+                                     benchmark::DoNotOptimize(w.frame.Back->Data());
+                                     benchmark::ClobberMemory();
+                                   }
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", MinimumOf);
   };
   add("floor", [&w] { w.floor->Compose(); });
   add("ours", [&w] { w.frame.Ours(); });
@@ -132,6 +139,20 @@ void RegisterFrame(Ways& w) {
   add("sdl_best", [&w] { w.sdl->ComposeBest(); });
   add("sdl_shipped", [&w] { w.sdl->ComposeShipped(); });
   add("per_pixel", [&w] { PerPixelFrame(w.frame); });
+  // The sprites alone, on the same fill and background: the part of the
+  // frame where the ways of copying differ.
+  add("base", [&w] { FillAndBackground(w.frame); });
+  add("base_ours_sprites", [&w] {
+    FillAndBackground(w.frame);
+    for (size_t i = 1; i < w.frame.Draws.size(); ++i) {
+      const Draw& d = w.frame.Draws[i];
+      d.Item->StretchDraw(*w.frame.Back, d.Bounds, d.Pattern);
+    }
+  });
+  add("base_sdl_sprites", [&w] {
+    FillAndBackground(w.frame);
+    w.sdl->BlitSprites();
+  });
 }
 
 // The keyed copy of one pattern alone, into the middle of a back surface.
@@ -165,13 +186,16 @@ void RegisterBlitAlone(BlitAlone& b, const std::string& group) {
   SDL_SetSurfaceRLE(b.sdlRle, 1);
   const int left = 220, top = 40;
   auto add = [&](const std::string& way, std::function<void()> blit) {
-    benchmark::RegisterBenchmark((group + "/" + way).c_str(), [blit, &b](benchmark::State& state) {
-      for (auto _ : state) {
-        blit();
-        benchmark::DoNotOptimize(b.back.Data());
-        benchmark::ClobberMemory();
-      }
-    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((group + "/" + way).c_str(),
+                                 [blit, &b](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     blit();
+                                     benchmark::DoNotOptimize(b.back.Data());
+                                     benchmark::ClobberMemory();
+                                   }
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", MinimumOf);
   };
   add("ours", [&b, left, top] { dx::BlitKeyedRuns(b.back, left, top, b.runs); });
   add("ours_sse2",
