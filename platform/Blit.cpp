@@ -263,15 +263,13 @@ KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) :
   rowFirst_.reserve(size_t(height_) + 1);
   rowPixels_.reserve(size_t(height_));
   runs_.reserve(runs);
-  pixels_.resize(pixels);
-  uint16_t* out = pixels_.data();
+  pixels_.reserve(pixels);
   for (int y = 0; y < height_; ++y) {
     const uint16_t* r = row(y);
-    rowPixels_.push_back(uint32_t(out - pixels_.data()));
+    rowPixels_.push_back(uint32_t(pixels_.size()));
     ForEachRun(r, width_, key, [&](int left, int length) {
       runs_.push_back({left, length});
-      std::memcpy(out, r + left, size_t(length) * sizeof(uint16_t));
-      out += length;
+      pixels_.insert(pixels_.end(), r + left, r + left + length);
     });
     rowFirst_.push_back(uint32_t(runs_.size()));
   }
