@@ -12,7 +12,7 @@ namespace {
 
 using dx::TColor;
 
-struct ItemSpec {
+struct SyntheticItem {
   int Width, Height;  // the whole picture
   bool Transparent;
   TColor Key;
@@ -21,7 +21,7 @@ struct ItemSpec {
 
 // Sizes as the scene's pictures have them; the animations hold eight
 // patterns of 340x520 and the door animations four of 210x330.
-const ItemSpec kItems[20] = {
+const SyntheticItem kItems[20] = {
     {800, 600, false, dx::clBlack, 0, 0},      // 0 title background
     {32, 32, true, dx::clWhite, 0, 0},         // 1 cursor
     {32, 32, true, dx::clWhite, 0, 0},         // 2 cursor over a hot spot
@@ -134,27 +134,27 @@ Shape ShapeOf(int item, int pattern) {
 }  // namespace
 
 dx::TPicture SyntheticPicture(int item) {
-  const ItemSpec& spec = kItems[item];
-  dx::TPicture p{spec.Width, spec.Height,
-                 std::vector<TColor>(size_t(spec.Width) * size_t(spec.Height))};
-  const int pw = spec.PatternWidth > 0 ? spec.PatternWidth : spec.Width;
-  const int ph = spec.PatternHeight > 0 ? spec.PatternHeight : spec.Height;
-  const uint16_t key = dx::ToRGB565(spec.Key);
+  const SyntheticItem& made = kItems[item];
+  dx::TPicture p{made.Width, made.Height,
+                 std::vector<TColor>(size_t(made.Width) * size_t(made.Height))};
+  const int pw = made.PatternWidth > 0 ? made.PatternWidth : made.Width;
+  const int ph = made.PatternHeight > 0 ? made.PatternHeight : made.Height;
+  const uint16_t key = dx::ToRGB565(made.Key);
   std::mt19937 noise(uint32_t(item + 1));
   std::vector<Shape> shapes;
-  for (int i = 0; i < (spec.Width / pw + 1) * (spec.Height / ph + 1); ++i)
+  for (int i = 0; i < (made.Width / pw + 1) * (made.Height / ph + 1); ++i)
     shapes.push_back(ShapeOf(item, i));
-  for (int y = 0; y < spec.Height; ++y)
-    for (int x = 0; x < spec.Width; ++x) {
-      const Shape& shape = shapes[size_t((y / ph) * (spec.Width / pw + 1) + x / pw)];
-      TColor& c = p.Pixels[size_t(y) * size_t(spec.Width) + size_t(x)];
+  for (int y = 0; y < made.Height; ++y)
+    for (int x = 0; x < made.Width; ++x) {
+      const Shape& shape = shapes[size_t((y / ph) * (made.Width / pw + 1) + x / pw)];
+      TColor& c = p.Pixels[size_t(y) * size_t(made.Width) + size_t(x)];
       const bool inside = shape((x % pw + 0.5) / pw, (y % ph + 0.5) / ph);
-      if (spec.Transparent && !inside) {
-        c = spec.Key;
+      if (made.Transparent && !inside) {
+        c = made.Key;
         continue;
       }
       // A gradient with grain, never the key after conversion.
-      c = dx::RGB(uint8_t(x * 255 / spec.Width), uint8_t(y * 255 / spec.Height),
+      c = dx::RGB(uint8_t(x * 255 / made.Width), uint8_t(y * 255 / made.Height),
                   uint8_t(noise() & 0xFF));
       if (dx::ToRGB565(c) == key) c ^= 0x000008;
     }
