@@ -181,6 +181,8 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
           display_.Repaint();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          display_.Resized(e.window.data1, e.window.data2);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
           display_.MarkLost();
           break;

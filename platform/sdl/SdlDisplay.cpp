@@ -104,6 +104,8 @@ bool SdlDisplay::Restore() {
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) return false;
   formatOfMode_ = screen->format->format;
+  surfaceWidth_ = screen->w;
+  surfaceHeight_ = screen->h;
   to32_.clear();
   if (screen->format->BytesPerPixel == 4) {
     to32_.resize(65536);

@@ -38,6 +38,12 @@ class SdlDisplay : public IDisplayDevice {
   // Called by the message loop for events that invalidate the window's
   // surfaces (render-target and device resets, size changes, restores).
   void MarkLost() { lost_ = true; }
+  // Called for a size change of the window: the surfaces are lost when the
+  // window's surface no longer has the size it was made with (the change
+  // that follows our own switch to full screen loses nothing).
+  void Resized(int width, int height) {
+    if (width != surfaceWidth_ || height != surfaceHeight_) lost_ = true;
+  }
   // Called by the message loop when part of the window was uncovered (a box
   // or another window went away): shows the last frame again, or black where
   // no frame can be shown, so nothing stale stays there while frames pause.
@@ -59,6 +65,7 @@ class SdlDisplay : public IDisplayDevice {
   bool pointerHidden_ = false;
   TDisplayMode mode_;
   uint32_t formatOfMode_ = 0;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
   std::vector<uint32_t> to32_;  // RGB565 -> the window surface's 32-bit format
   uint64_t presents_ = 0;
   uint64_t nextVblankNs_ = 0;

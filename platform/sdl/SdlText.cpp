@@ -8,9 +8,7 @@ namespace dx {
 
 namespace {
 
-std::string MatchFont(const std::string& family, bool exactFamily) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (config == nullptr) return {};
+std::string MatchFont(FcConfig* config, const std::string& family, bool exactFamily) {
   std::string file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
@@ -21,14 +19,14 @@ std::string MatchFont(const std::string& family, bool exactFamily) {
   if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
     FcChar8* path = nullptr;
     FcChar8* matched = nullptr;
-    const bool named = FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
-                       FcStrCmpIgnoreCase(matched, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+    const bool named =
+        FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+        FcStrCmpIgnoreCase(matched, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
     if ((named || !exactFamily) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
       file = reinterpret_cast<const char*>(path);
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
   return file;
 }
 
@@ -39,25 +37,39 @@ int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
 
 std::string FindFontFile(const std::string& family) {
   // fontconfig always answers with something; only a face of the very family
-  // asked for counts, else the plain sans-serif face is taken.
-  std::string file = MatchFont(family, true);
-  if (file.empty()) file = MatchFont("sans-serif", false);
+  // asked for counts, else the plain sans-serif face is taken. Loading the
+  // configuration is the slow part, so both questions share one.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return {};
+  std::string file = MatchFont(config, family, true);
+  if (file.empty()) file = MatchFont(config, "sans-serif", false);
+  FcConfigDestroy(config);
   return file;
 }
 
-SdlTextRenderer::SdlTextRenderer(std::string family) : fontFile_(FindFontFile(family)) {
-  ttfStarted_ = TTF_Init() == 0;
-  if (fontFile_.empty()) std::fprintf(stderr, "No font found for the text.\n");
-}
+SdlTextRenderer::SdlTextRenderer(std::string family) : family_(std::move(family)) {}
 
 SdlTextRenderer::~SdlTextRenderer() {
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
 }
 
+const std::string& SdlTextRenderer::FontFile() {
+  // Looked up when text is first drawn, not at start-up: the title screen
+  // shows none, and finding the face takes longer than the rest of start-up.
+  if (!fontLookedUp_) {
+    fontLookedUp_ = true;
+    fontFile_ = FindFontFile(family_);
+    if (fontFile_.empty()) std::fprintf(stderr, "No font found for the text.\n");
+    ttfStarted_ = TTF_Init() == 0;
+  }
+  return fontFile_;
+}
+
 TTF_Font* SdlTextRenderer::FontOfSize(int pixels) {
   auto it = fonts_.find(pixels);
   if (it != fonts_.end()) return it->second.get();
+  FontFile();
   TtfFontPtr font(ttfStarted_ && !fontFile_.empty() ? TTF_OpenFont(fontFile_.c_str(), pixels)
                                                     : nullptr);
   if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);

@@ -24,11 +24,14 @@ class SdlTextRenderer : public ITextRenderer {
   void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
                int pointSize) override;
 
-  const std::string& FontFile() const { return fontFile_; }
+  // The face's file, looked up at the first use.
+  const std::string& FontFile();
 
  private:
   TTF_Font* FontOfSize(int pixels);
+  std::string family_;
   std::string fontFile_;
+  bool fontLookedUp_ = false;
   std::map<int, TtfFontPtr> fonts_;
   // The last text drawn, as a mask of its cell.
   struct Cached {
