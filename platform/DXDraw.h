@@ -45,6 +45,12 @@ class ITextRenderer {
   // The top left corner of the text cell at (x, y), no background box.
   virtual void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
                        int pointSize) = 0;
+  // Renders the text ahead of its TextOut, so that drawing it then reuses
+  // what was rendered; renderers that keep nothing ignore it.
+  virtual void Prepare(const std::string& text, int pointSize) {
+    (void)text;
+    (void)pointSize;
+  }
 };
 
 enum class TBrushStyle { bsSolid, bsClear };
@@ -63,6 +69,8 @@ class TDirectDrawCanvas {
     int Size = 8;  // points
   } Font;
   void TextOut(int x, int y, const std::string& text);
+  // Renders the text now, in the context's font, for a TextOut to come.
+  void Prepare(const std::string& text);
   void Release();
 
  private:

@@ -112,9 +112,11 @@ void TForm1::FormKeyDown(int& key, dx::TShiftState) {
       break;
     case dx::VK_F1:
       if (Scene.Threshold < scene::kThresholdMax) Scene.Threshold += scene::kThresholdStep;
+      PrepareThresholdText();
       break;
     case dx::VK_F2:
       if (Scene.Threshold > scene::kThresholdMin) Scene.Threshold -= scene::kThresholdStep;
+      PrepareThresholdText();
       break;
     default:
       break;
@@ -124,6 +126,7 @@ void TForm1::FormKeyDown(int& key, dx::TShiftState) {
 void TForm1::DXDraw1MouseDown(dx::TMouseButton, dx::TShiftState shift, int, int) {
   scene::SceneDevices devices = Devices();
   scene::DXDraw1MouseDown(Scene, devices, shift);
+  PrepareThresholdText();
 }
 
 void TForm1::DXDraw1MouseMove(dx::TShiftState, int x, int y) {
@@ -133,6 +136,16 @@ void TForm1::DXDraw1MouseMove(dx::TShiftState, int x, int y) {
 void TForm1::Timer1Timer() {
   scene::SceneDevices devices = Devices();
   scene::Timer1Timer(Scene, devices);
+}
+
+std::string TForm1::ThresholdText() const { return std::to_string(Scene.Threshold) + "%"; }
+
+void TForm1::PrepareThresholdText() {
+  if (Scene.ScreenNo == scene::kTitleScreen) return;
+  dx::TDirectDrawCanvas& canvas = DXDraw1.Canvas();
+  canvas.Font.Size = kThresholdFontSize;
+  canvas.Prepare(ThresholdText());
+  canvas.Release();
 }
 
 void TForm1::DXTimer1Timer(int lagCount) {
@@ -146,7 +159,7 @@ void TForm1::DXTimer1Timer(int lagCount) {
     canvas.Brush.Style = dx::TBrushStyle::bsClear;
     canvas.Font.Color = dx::clRed;
     canvas.Font.Size = kThresholdFontSize;
-    canvas.TextOut(kThresholdTextX, kThresholdTextY, std::to_string(Scene.Threshold) + "%");
+    canvas.TextOut(kThresholdTextX, kThresholdTextY, ThresholdText());
     canvas.Release();
   }
   DXDraw1.Flip();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/DXDraw.h"
 #include "platform/Form.h"
@@ -60,6 +61,10 @@ class TForm1 : public dx::TForm, public sprites::SceneHost {
 
  private:
   scene::SceneDevices Devices();
+  std::string ThresholdText() const;
+  // Renders the threshold text where it changes (a key, a click that leaves
+  // the title), so that frames only draw what was rendered.
+  void PrepareThresholdText();
 };
 
 }  // namespace shell

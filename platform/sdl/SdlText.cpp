@@ -76,27 +76,33 @@ TTF_Font* SdlTextRenderer::FontOfSize(int pixels) {
   return fonts_.emplace(pixels, std::move(font)).first->second.get();
 }
 
+bool SdlTextRenderer::Render(const std::string& text, int pixels) {
+  if (cached_.text == text && cached_.pixels == pixels) return true;
+  TTF_Font* font = FontOfSize(pixels);
+  if (font == nullptr) return false;
+  // Solid rendering: an 8-bit surface, index 0 the background, no smoothing.
+  SdlSurfacePtr rendered(TTF_RenderUTF8_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!rendered) return false;
+  cached_.text = text;
+  cached_.pixels = pixels;
+  cached_.width = rendered->w;
+  cached_.height = rendered->h;
+  cached_.mask.assign(size_t(rendered->w) * size_t(rendered->h), 0);
+  for (int row = 0; row < rendered->h; ++row) {
+    const auto* src = static_cast<const uint8_t*>(rendered->pixels) + row * rendered->pitch;
+    for (int col = 0; col < rendered->w; ++col)
+      cached_.mask[size_t(row) * size_t(rendered->w) + size_t(col)] = src[col] != 0;
+  }
+  return true;
+}
+
+void SdlTextRenderer::Prepare(const std::string& text, int pointSize) {
+  if (!text.empty()) Render(text, PointsToPixels(pointSize));
+}
+
 void SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
                               TColor color, int pointSize) {
-  if (text.empty()) return;
-  const int pixels = PointsToPixels(pointSize);
-  if (cached_.text != text || cached_.pixels != pixels) {
-    TTF_Font* font = FontOfSize(pixels);
-    if (font == nullptr) return;
-    // Solid rendering: an 8-bit surface, index 0 the background, no smoothing.
-    SdlSurfacePtr rendered(TTF_RenderUTF8_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!rendered) return;
-    cached_.text = text;
-    cached_.pixels = pixels;
-    cached_.width = rendered->w;
-    cached_.height = rendered->h;
-    cached_.mask.assign(size_t(rendered->w) * size_t(rendered->h), 0);
-    for (int row = 0; row < rendered->h; ++row) {
-      const auto* src = static_cast<const uint8_t*>(rendered->pixels) + row * rendered->pitch;
-      for (int col = 0; col < rendered->w; ++col)
-        cached_.mask[size_t(row) * size_t(rendered->w) + size_t(col)] = src[col] != 0;
-    }
-  }
+  if (text.empty() || !Render(text, PointsToPixels(pointSize))) return;
   const uint16_t pixel = ToRGB565(color);
   for (int row = 0; row < cached_.height; ++row) {
     const int sy = y + row;

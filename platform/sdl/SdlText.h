@@ -23,12 +23,15 @@ class SdlTextRenderer : public ITextRenderer {
   // The rendered text is kept, so an unchanged text is not rendered again.
   void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
                int pointSize) override;
+  void Prepare(const std::string& text, int pointSize) override;
 
   // The face's file, looked up at the first use.
   const std::string& FontFile();
 
  private:
   TTF_Font* FontOfSize(int pixels);
+  // Makes the cached cell hold the text; false when it cannot be rendered.
+  bool Render(const std::string& text, int pixels);
   std::string family_;
   std::string fontFile_;
   bool fontLookedUp_ = false;

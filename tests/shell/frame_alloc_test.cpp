@@ -126,6 +126,22 @@ class FrameAllocation : public ShellTest {
     form->Scene.Ticks = ticks;
   }
   void Mouse(int x, int y) { form->DXDraw1MouseMove(0, x, y); }
+  // Allocations made by one handler call.
+  template <class F>
+  long Counted(F&& handler) {
+    tAllocations = 0;
+    tCounting = true;
+    handler();
+    tCounting = false;
+    return tAllocations;
+  }
+  // From the title into the main scene by a click on the start button, as
+  // the user gets there; returns the click handler's allocations.
+  long ClickStart() {
+    Mouse(400, 500);
+    Frame();
+    return Counted([&] { form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, 400, 500); });
+  }
 };
 
 // What a step of the walk does before its frames run (outside the count).
@@ -155,12 +171,12 @@ const Step kWalk[] = {
     {"BackToTitle", 0, 0, 0, 0, 0, 20},
 };
 
-TEST_F(FrameAllocation, NoFrameAllocatesAfterTheFirstOfEachText) {
-  // The first frame, and the first frame that writes the threshold, make
-  // what the others reuse: the text's font, its rendered cell.
+TEST_F(FrameAllocation, NoFrameAllocatesAfterTheFirst) {
+  // The first frame makes what the others reuse; the click that leaves the
+  // title renders the threshold's text.
   Frame();
-  Place(1, 0);
-  Frame();
+  ClickStart();
+  ASSERT_EQ(form->Scene.ScreenNo, 1);
   for (const Step& s : kWalk) {
     Place(s.screen, s.stage, s.ticks);
     Mouse(s.mouseX, s.mouseY);
@@ -168,22 +184,24 @@ TEST_F(FrameAllocation, NoFrameAllocatesAfterTheFirstOfEachText) {
   }
 }
 
-// A new threshold renders its text once; the frames after it allocate
-// nothing again. How many allocations the one frame makes is written out,
-// since the rendering belongs to SDL_ttf.
-TEST_F(FrameAllocation, ThresholdChangeRendersItsTextOnce) {
+// The threshold's text is rendered by the handlers that change it: the click
+// that leaves the title and the keys F1 and F2. The frames after them draw
+// what was rendered and allocate nothing, the first of them included. How
+// many allocations a rendering makes is written out, since it belongs to
+// SDL_ttf.
+TEST_F(FrameAllocation, TextIsRenderedWhereItChangesNotInTheFrames) {
   Frame();
-  Place(1, 0);
-  const long first = CountedFrames(1);
-  RecordProperty("AllocationsOfTheFirstFrameWithText", std::to_string(first));
-  std::printf("the first frame with the threshold allocated %ld times\n", first);
-  ASSERT_EQ(CountedFrames(10), 0);
+  const long click = ClickStart();
+  RecordProperty("AllocationsOfTheClickThatShowsTheThreshold", std::to_string(click));
+  std::printf("the click that leaves the title allocated %ld times\n", click);
+  EXPECT_GT(click, 0) << "the text is rendered here";
+  EXPECT_EQ(CountedFrames(10), 0) << "the first frames of the main scene";
   for (int key : {dx::VK_F1, dx::VK_F1, dx::VK_F2}) {
-    Key(key);
-    const long changed = CountedFrames(1);
-    RecordProperty("AllocationsOfTheFrameAfter" + std::to_string(key), std::to_string(changed));
-    std::printf("the frame after key %d (threshold %d) allocated %ld times\n", key,
-                form->Scene.Threshold, changed);
+    const long changed = Counted([&] { Key(key); });
+    RecordProperty("AllocationsOfKey" + std::to_string(key), std::to_string(changed));
+    std::printf("key %d (threshold %d) allocated %ld times\n", key, form->Scene.Threshold,
+                changed);
+    EXPECT_GT(changed, 0) << "key " << key << " renders the new text";
     EXPECT_EQ(CountedFrames(10), 0) << "after key " << key;
   }
 }
