@@ -44,6 +44,8 @@ struct AudioCase {
   const char* driver;
 };
 
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.what; }
+
 class NoSoundDeviceTest : public ::testing::TestWithParam<AudioCase> {};
 
 // Title, stage 1, stage 2, the sound stage 4 until the threshold forces
@@ -202,6 +204,8 @@ struct Ending {
   const char* what;
   int signal;  // 0: the window manager's close
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
 
 class EndedFromOutsideTest : public ::testing::TestWithParam<Ending> {};
 

@@ -4,7 +4,6 @@
 // screen and given back.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,12 +24,6 @@ namespace {
 
 using testing_support::Xvfb;
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A main window with a drawing surface, an image list on it, a frame timer
 // and a periodic timer.
@@ -91,6 +84,8 @@ struct LossCase {
   uint32_t type;        // an SDL event type
   uint8_t windowEvent;  // for SDL_WINDOWEVENT
 };
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.what; }
 
 class LostSurfaceTest : public FaultTest, public ::testing::WithParamInterface<LossCase> {};
 
@@ -200,9 +195,9 @@ TEST_P(DisplayInitFailureTest, OneBoxThenFramesSkippedAndTheEndStillWorks) {
   double cpu = 0;
   std::thread ender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double before = CpuSeconds();
+    const double before = testing_support::OwnCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    cpu = CpuSeconds() - before;
+    cpu = testing_support::OwnCpuSeconds() - before;
     if (c.videoDriver == nullptr) {
       x.XDoTool({"key", "Escape"});
     } else {

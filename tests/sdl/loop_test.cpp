@@ -1,6 +1,5 @@
 // The real message loop with a real window under a test's own Xvfb.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 
@@ -14,12 +13,6 @@ namespace {
 
 using testing_support::Xvfb;
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A main window with a drawing surface, a frame timer and a stage timer.
 struct LoopForm : dx::TForm {
@@ -110,7 +103,7 @@ TEST_F(LoopTest, WhileInactiveTheLoopSleepsAndTheStageTimerTicks) {
     ++ticks;
     lastTickAt = app.Clock().NowMs();
     if (ticks == 1) {
-      cpuAtFirstTick = CpuSeconds();
+      cpuAtFirstTick = testing_support::OwnCpuSeconds();
       firstTickAt = lastTickAt;
     }
     if (ticks == 5) app.Terminate();
@@ -118,7 +111,7 @@ TEST_F(LoopTest, WhileInactiveTheLoopSleepsAndTheStageTimerTicks) {
   EXPECT_EQ(app.Run(form), 0);
   EXPECT_EQ(ticks, 5);
   EXPECT_LE(frames, 31) << "no frames while inactive";
-  const double cpu = CpuSeconds() - cpuAtFirstTick;
+  const double cpu = testing_support::OwnCpuSeconds() - cpuAtFirstTick;
   EXPECT_LT(cpu, 0.2) << "the loop waited for the timer instead of spinning";
   EXPECT_NEAR(double(lastTickAt - firstTickAt), 1000.0, 60.0);
 }

@@ -55,6 +55,9 @@ class Xvfb {
   std::string display_;
 };
 
+// The CPU time this process has used, user and system, in seconds.
+double OwnCpuSeconds();
+
 // Polls cond every 20 ms up to timeoutMs.
 bool WaitFor(int timeoutMs, const std::function<bool()>& cond);
 
