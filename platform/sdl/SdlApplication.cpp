@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,6 +42,8 @@ TShiftState ButtonsOf(uint32_t sdlMask) {
 
 // The longest the loop sleeps while nothing is drawn.
 constexpr int kLongestWaitMs = 100;
+// A display refresh interval at 60 Hz.
+constexpr int kRefreshMs = 16;
 
 }  // namespace
 
@@ -199,32 +202,26 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
   }
 }
 
-int SdlApplication::WaitTimeout(const TForm& form) const {
-  int64_t timeout = -1;
-  const uint64_t now = const_cast<SdlClock&>(clock_).NowMs();
+void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
+  int64_t timeout = longestMs;
+  const uint64_t now = clock_.NowMs();
   for (const TTimer* t : form.Timers)
-    if (auto due = t->NextDue()) {
-      const int64_t left = *due > now ? int64_t(*due - now) : 0;
-      if (timeout < 0 || left < timeout) timeout = left;
-    }
-  return int(timeout);
+    if (auto due = t->NextDue()) timeout = std::min<int64_t>(timeout, *due > now ? *due - now : 0);
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(timeout))) Dispatch(form, e);
 }
 
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
   while (!terminated_) {
     const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
+    // Nothing to draw: sleep until an event comes or a timer is due, but wake
+    // now and then all the same. SDL holds a focus change back for a while
+    // after a display mode change (as when focus is lost in full screen) and
+    // reports it only when events are pumped again; a wait with no end would
+    // leave the scene paused after the focus came back.
+    if (!frames) WaitForEvent(form, kLongestWaitMs);
     SDL_Event e;
-    if (!frames) {
-      // Nothing to draw: sleep until an event comes or a timer is due, but
-      // wake now and then all the same. SDL holds a focus change back for a
-      // while after a display mode change (as when focus is lost in full
-      // screen) and reports it only when events are pumped again; a wait
-      // with no end would leave the scene paused after the focus came back.
-      int timeout = WaitTimeout(form);
-      if (timeout < 0 || timeout > kLongestWaitMs) timeout = kLongestWaitMs;
-      if (SDL_WaitEventTimeout(&e, timeout)) Dispatch(form, e);
-    }
     while (!terminated_ && SDL_PollEvent(&e)) Dispatch(form, e);
     for (TTimer* t : form.Timers)
       if (!terminated_) Guarded([&] { t->Poll(); });
@@ -232,12 +229,9 @@ int SdlApplication::Run(TForm& form) {
       const uint64_t before = display_.PresentCount();
       Guarded([&] { form.FrameTimer->Idle(active_); });
       // A frame that showed nothing (the surface cannot be drawn on) has not
-      // waited for the display; wait here instead of spinning.
-      if (display_.PresentCount() == before && !terminated_) {
-        int timeout = WaitTimeout(form);
-        if (timeout < 0 || timeout > 16) timeout = 16;
-        if (SDL_WaitEventTimeout(&e, timeout)) Dispatch(form, e);
-      }
+      // waited for the display; wait a refresh interval here instead of
+      // spinning.
+      if (display_.PresentCount() == before && !terminated_) WaitForEvent(form, kRefreshMs);
     }
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();

@@ -60,7 +60,9 @@ class SdlApplication : public IApplication {
   void SetActive(TForm& form, bool active);
   template <class F>
   bool Guarded(F&& handler);
-  int WaitTimeout(const TForm& form) const;
+  // Waits up to longestMs, or until a timer is due, for one event and
+  // handles it.
+  void WaitForEvent(TForm& form, int longestMs);
 
   std::string title_;
   SdlClock clock_;
