@@ -8,7 +8,7 @@ void TDirectDrawCanvas::TextOut(int x, int y, const std::string& text) {
   draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size);
 }
 
-void TDirectDrawCanvas::Prepare(const std::string& text) { draw_->text_.Prepare(text, Font.Size); }
+void TDirectDrawCanvas::Prepare(const std::string& text) { draw_->text_.Prepare(text, Font.Color, Font.Size); }
 
 void TDirectDrawCanvas::Release() {
   Brush.Style = TBrushStyle::bsSolid;

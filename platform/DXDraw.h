@@ -47,8 +47,9 @@ class ITextRenderer {
                        int pointSize) = 0;
   // Renders the text ahead of its TextOut, so that drawing it then reuses
   // what was rendered; renderers that keep nothing ignore it.
-  virtual void Prepare(const std::string& text, int pointSize) {
+  virtual void Prepare(const std::string& text, TColor color, int pointSize) {
     (void)text;
+    (void)color;
     (void)pointSize;
   }
 };

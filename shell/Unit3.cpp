@@ -140,10 +140,17 @@ void TForm1::Timer1Timer() {
 
 std::string TForm1::ThresholdText() const { return std::to_string(Scene.Threshold) + "%"; }
 
+dx::TDirectDrawCanvas& TForm1::ThresholdCanvas() {
+  dx::TDirectDrawCanvas& canvas = DXDraw1.Canvas();
+  canvas.Brush.Style = dx::TBrushStyle::bsClear;
+  canvas.Font.Color = dx::clRed;
+  canvas.Font.Size = kThresholdFontSize;
+  return canvas;
+}
+
 void TForm1::PrepareThresholdText() {
   if (Scene.ScreenNo == scene::kTitleScreen) return;
-  dx::TDirectDrawCanvas& canvas = DXDraw1.Canvas();
-  canvas.Font.Size = kThresholdFontSize;
+  dx::TDirectDrawCanvas& canvas = ThresholdCanvas();
   canvas.Prepare(ThresholdText());
   canvas.Release();
 }
@@ -155,10 +162,7 @@ void TForm1::DXTimer1Timer(int lagCount) {
   DXDraw1.Fill(0);
   DXSpriteEngine1.Draw(DXDraw1.Surface());
   if (Scene.ScreenNo != scene::kTitleScreen) {
-    dx::TDirectDrawCanvas& canvas = DXDraw1.Canvas();
-    canvas.Brush.Style = dx::TBrushStyle::bsClear;
-    canvas.Font.Color = dx::clRed;
-    canvas.Font.Size = kThresholdFontSize;
+    dx::TDirectDrawCanvas& canvas = ThresholdCanvas();
     canvas.TextOut(kThresholdTextX, kThresholdTextY, ThresholdText());
     canvas.Release();
   }

@@ -62,6 +62,9 @@ class TForm1 : public dx::TForm, public sprites::SceneHost {
  private:
   scene::SceneDevices Devices();
   std::string ThresholdText() const;
+  // The back surface's text context set for the threshold: clear brush, red,
+  // 16 points.
+  dx::TDirectDrawCanvas& ThresholdCanvas();
   // Renders the threshold text where it changes (a key, a click that leaves
   // the title), so that frames only draw what was rendered.
   void PrepareThresholdText();

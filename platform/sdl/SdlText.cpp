@@ -76,44 +76,37 @@ TTF_Font* SdlTextRenderer::FontOfSize(int pixels) {
   return fonts_.emplace(pixels, std::move(font)).first->second.get();
 }
 
-bool SdlTextRenderer::Render(const std::string& text, int pixels) {
-  if (cached_.text == text && cached_.pixels == pixels) return true;
+bool SdlTextRenderer::Render(const std::string& text, TColor color, int pixels) {
+  if (cached_.text == text && cached_.color == color && cached_.pixels == pixels) return true;
   TTF_Font* font = FontOfSize(pixels);
   if (font == nullptr) return false;
   // Solid rendering: an 8-bit surface, index 0 the background, no smoothing.
   SdlSurfacePtr rendered(TTF_RenderUTF8_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!rendered) return false;
-  cached_.text = text;
-  cached_.pixels = pixels;
-  cached_.width = rendered->w;
-  cached_.height = rendered->h;
-  cached_.mask.assign(size_t(rendered->w) * size_t(rendered->h), 0);
+  // The cell in the text's colour on a background of any other value, kept
+  // as its keyed runs: drawing it is then the same keyed copy as a sprite's.
+  const uint16_t ink = ToRGB565(color), background = uint16_t(~ink);
+  Surface16 cell(rendered->w, rendered->h);
   for (int row = 0; row < rendered->h; ++row) {
     const auto* src = static_cast<const uint8_t*>(rendered->pixels) + row * rendered->pitch;
-    for (int col = 0; col < rendered->w; ++col)
-      cached_.mask[size_t(row) * size_t(rendered->w) + size_t(col)] = src[col] != 0;
+    uint16_t* d = cell.Row(row);
+    for (int col = 0; col < rendered->w; ++col) d[col] = src[col] != 0 ? ink : background;
   }
+  cached_.runs = KeyedRuns(cell, cell.ClientRect(), background);
+  cached_.text = text;
+  cached_.color = color;
+  cached_.pixels = pixels;
   return true;
 }
 
-void SdlTextRenderer::Prepare(const std::string& text, int pointSize) {
-  if (!text.empty()) Render(text, PointsToPixels(pointSize));
+void SdlTextRenderer::Prepare(const std::string& text, TColor color, int pointSize) {
+  if (!text.empty()) Render(text, color, PointsToPixels(pointSize));
 }
 
 void SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
                               TColor color, int pointSize) {
-  if (text.empty() || !Render(text, PointsToPixels(pointSize))) return;
-  const uint16_t pixel = ToRGB565(color);
-  for (int row = 0; row < cached_.height; ++row) {
-    const int sy = y + row;
-    if (sy < 0 || sy >= surface.Height()) continue;
-    uint16_t* d = surface.Row(sy);
-    const uint8_t* m = cached_.mask.data() + size_t(row) * size_t(cached_.width);
-    for (int col = 0; col < cached_.width; ++col) {
-      const int sx = x + col;
-      if (m[col] && sx >= 0 && sx < surface.Width()) d[sx] = pixel;
-    }
-  }
+  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return;
+  BlitKeyedRuns(surface, x, y, cached_.runs);
 }
 
 }  // namespace dx

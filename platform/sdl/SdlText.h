@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/Blit.h"
 #include "platform/DXDraw.h"
 #include "platform/sdl/SdlPtr.h"
 
@@ -23,7 +24,7 @@ class SdlTextRenderer : public ITextRenderer {
   // The rendered text is kept, so an unchanged text is not rendered again.
   void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
                int pointSize) override;
-  void Prepare(const std::string& text, int pointSize) override;
+  void Prepare(const std::string& text, TColor color, int pointSize) override;
 
   // The face's file, looked up at the first use.
   const std::string& FontFile();
@@ -31,17 +32,17 @@ class SdlTextRenderer : public ITextRenderer {
  private:
   TTF_Font* FontOfSize(int pixels);
   // Makes the cached cell hold the text; false when it cannot be rendered.
-  bool Render(const std::string& text, int pixels);
+  bool Render(const std::string& text, TColor color, int pixels);
   std::string family_;
   std::string fontFile_;
   bool fontLookedUp_ = false;
   std::map<int, TtfFontPtr> fonts_;
-  // The last text drawn, as a mask of its cell.
+  // The last text drawn, as the keyed runs of its cell.
   struct Cached {
     std::string text;
+    TColor color = 0;
     int pixels = 0;
-    int width = 0, height = 0;
-    std::basic_string<uint8_t> mask;
+    KeyedRuns runs;
   } cached_;
   bool ttfStarted_ = false;
 };
