@@ -71,6 +71,15 @@ long Program::RssKb() const {
   return 0;
 }
 
+bool Program::DismissBox(const std::string& name, int timeoutMs) {
+  return WaitFor(timeoutMs, [&] {
+    if (x_.VisibleWindows(name).empty()) return true;
+    Key("Return");
+    usleep(100000);
+    return x_.VisibleWindows(name).empty();
+  });
+}
+
 bool Program::WaitForWindow(const std::string& name, int timeoutMs) {
   const bool shown =
       WaitFor(timeoutMs, [&] { return !x_.VisibleWindows(name).empty() || !Running(); });

@@ -37,6 +37,10 @@ class Program {
   void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
   void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
   void Key(const std::string& key) { x_.XDoTool({"key", key}); }
+  // Presses Return until the error box named `name` has gone: the first press
+  // can come before the box has the keyboard. Another Return reaches the main
+  // window, where it does nothing.
+  bool DismissBox(const std::string& name = "Project3", int timeoutMs = 5000);
   Xvfb::Shot Shot() { return x_.Screenshot(); }
   // Takes screenshots until one satisfies `matches` or timeoutMs has passed;
   // the last one taken is left in `shot`.

@@ -116,8 +116,7 @@ TEST(DisplayFaultTest, NoUsableModeShowsTheBoxThenSkipsFramesAndEscEndsWithZero)
   ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
   EXPECT_EQ(p.X().VisibleWindows("Project3").size(), 1u);
   EXPECT_EQ(p.X().VisibleWindows("Form1").size(), 1u);
-  p.Key("Return");
-  ASSERT_TRUE(WaitFor(5000, [&] { return p.X().VisibleWindows("Project3").empty(); }));
+  ASSERT_TRUE(p.DismissBox());
   // Where the box was, the screen turns black again, and stays so: no frame
   // is drawn, and the loop does not spin waiting for one.
   Xvfb::Shot shot;

@@ -75,8 +75,7 @@ TEST(StartUpErrorTest, MissingPictureBoxIsVisibleAboveTheFullScreenWindow) {
   // Its text names the file; the box is the one window named Project3.
   EXPECT_EQ(p.X().VisibleWindows("Project3").size(), 1u);
 
-  p.Key("Return");
-  ASSERT_TRUE(WaitFor(5000, [&] { return p.X().VisibleWindows("Project3").empty(); }));
+  ASSERT_TRUE(p.DismissBox());
   ASSERT_TRUE(p.WaitForWindow("Form1"));
   // A black screen, and Esc still ends the program with 0.
   Xvfb::Shot black;
