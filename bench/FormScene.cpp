@@ -50,8 +50,7 @@ bool FormScenes::PicturesPresent() {
   return fs::exists(fs::path(SCENE_SOURCE_DIR) / "Data1" / "Fon24.bmp");
 }
 
-FormScenes::FormScenes(dx::ITextRenderer& text, dx::ITextRenderer& program)
-    : text_(text), program_(program) {}
+FormScenes::FormScenes(dx::ITextRenderer& text) : text_(text) {}
 
 FormScenes::~FormScenes() = default;
 
@@ -92,7 +91,7 @@ Frame FormScenes::Make(const std::string& name) {
   f.Back = &form.DXDraw1.Surface();
   f.Draws = DrawsOf(form.DXSpriteEngine1, *f.Back);
   if (s.ScreenNo != scene::kTitleScreen)
-    f.Text = ThresholdOverlay(program_, std::to_string(s.Threshold) + "%");
+    f.Text = ThresholdOverlay(text_, std::to_string(s.Threshold) + "%");
   Window* win = w.get();
   // Steps 4 to 6 of the frame handler, as it takes them.
   f.Ours = [&form] {

@@ -17,9 +17,9 @@ class FormScenes {
   // Whether the repository's Data1 folder holds the pictures.
   static bool PicturesPresent();
 
-  // text is the main windows' text renderer, program the one that renders
-  // the overlay cell for the others; both must outlive the scenes.
-  FormScenes(dx::ITextRenderer& text, dx::ITextRenderer& program);
+  // text is the main windows' text renderer, which also renders the overlay
+  // cell for the other ways; it must outlive the scenes.
+  explicit FormScenes(dx::ITextRenderer& text);
   ~FormScenes();
 
   // name: "title", "stage0", "stage4" (mid-animation) or "stage7" (with the
@@ -33,7 +33,6 @@ class FormScenes {
  private:
   struct Window;
   dx::ITextRenderer& text_;
-  dx::ITextRenderer& program_;
   std::vector<std::unique_ptr<Window>> windows_;
 };
 

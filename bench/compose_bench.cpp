@@ -4,7 +4,6 @@
 //   Frame/<frame>/floor        memset + memcpy of the frame + a copy a row of
 //                              each sprite's opaque pixels
 //   Frame/<frame>/ours         the program's composition: fill, sprites, text
-//   Frame/<frame>/ours_text_runs  the same with the text drawn from runs
 //   Frame/<frame>/handler      the whole frame handler: moves, then composes
 //   Frame/<frame>/sdl_best     memset, memcpy of the background, SDL's
 //                              run-length keyed blits for the rest
@@ -29,7 +28,6 @@
 #include "Composition.h"
 #include "KeyedCompare.h"
 #include "RatioReporter.h"
-#include "RunsText.h"
 #include "SyntheticScene.h"
 #include "platform/Blit.h"
 #include "platform/sdl/SdlText.h"
@@ -67,25 +65,11 @@ void PerPixelFrame(const Frame& f) {
   }
 }
 
-// The text renderers: the program's, and one drawing the text from runs.
-struct Texts {
-  dx::SdlTextRenderer program;
-  RunsTextRenderer runs{program};
-  SwitchableText current{program};
-};
-
 struct Ways {
-  Texts* texts;
   Frame frame;
   std::unique_ptr<SdlComposer> sdl;
   std::unique_ptr<Floor> floor;
 };
-
-void OursWithTextRuns(Ways& w) {
-  w.texts->current.Use(w.texts->runs);
-  w.frame.Ours();
-  w.texts->current.Use(w.texts->program);
-}
 
 // Every way must give the program's frame exactly, or its time means nothing.
 bool SameFrames(Ways& w) {
@@ -93,7 +77,6 @@ bool SameFrames(Ways& w) {
   f.Ours();
   const dx::Surface16 ours = *f.Back;
   const std::pair<const char*, std::function<void()>> others[] = {
-      {"ours_text_runs", [&] { OursWithTextRuns(w); }},
       {"handler",
        [&] {
          if (f.Handler)
@@ -134,7 +117,6 @@ void RegisterFrame(Ways& w) {
   };
   add("floor", [&w] { w.floor->Compose(); });
   add("ours", [&w] { w.frame.Ours(); });
-  add("ours_text_runs", [&w] { OursWithTextRuns(w); });
   if (w.frame.Handler) add("handler", w.frame.Handler);
   add("sdl_best", [&w] { w.sdl->ComposeBest(); });
   add("sdl_shipped", [&w] { w.sdl->ComposeShipped(); });
@@ -226,7 +208,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("Keyed copy kernel: %s\n", dx::BlitKernelName(dx::ChosenBlitKernel()));
 
-  Texts texts;
+  dx::SdlTextRenderer text;
   const char* names[] = {"title", "stage0", "stage4", "stage7"};
   std::vector<std::unique_ptr<Ways>> frames;
   std::unique_ptr<BlitAlone> blit = std::make_unique<BlitAlone>();
@@ -234,9 +216,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<FormScenes> scenes;
   if (FormScenes::PicturesPresent()) {
     std::printf("Frames: the main window's, on the pictures of Data1\n");
-    scenes = std::make_unique<FormScenes>(texts.current, texts.program);
+    scenes = std::make_unique<FormScenes>(text);
     for (const char* n : names)
-      frames.push_back(std::make_unique<Ways>(Ways{&texts, scenes->Make(n), {}, {}}));
+      frames.push_back(std::make_unique<Ways>(Ways{scenes->Make(n), {}, {}}));
     blit->item = &scenes->LargestPatternItem();
   }
 #endif
@@ -246,8 +228,8 @@ int main(int argc, char** argv) {
     std::printf("Frames: synthetic pictures of the scene's sizes\n");
     images = std::make_unique<SyntheticImages>();
     for (const char* n : names) {
-      synthetic.push_back(std::make_unique<SyntheticScene>(*images, texts.current, n));
-      frames.push_back(std::make_unique<Ways>(Ways{&texts, synthetic.back()->Make(), {}, {}}));
+      synthetic.push_back(std::make_unique<SyntheticScene>(*images, text, n));
+      frames.push_back(std::make_unique<Ways>(Ways{synthetic.back()->Make(), {}, {}}));
     }
     blit->item = &images->List[16];
   }
