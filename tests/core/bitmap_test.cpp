@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <cstdint>
@@ -488,9 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
 class BitmapFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("bitmap_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    // A folder of this test's own: ctest runs each case in a process of its
+    // own, side by side, and under the sanitizers their addresses repeat.
+    std::string pattern = (fs::temp_directory_path() / "bitmap_test_XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
     fs::create_directories(dir_ / "Data1" / "Folder.bmp");
     old_ = fs::current_path();
     fs::current_path(dir_);
