@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
-          libfontconfig-dev fontconfig fonts-dejavu-core)
+          libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
+          libdecor-0-plugin-1-cairo)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
 fi

@@ -2,20 +2,24 @@
 // message loop.
 #include <memory>
 
+#include "platform/sdl/ModeGuardian.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
 
 int main(int, char** argv) {
-  dx::SdlApplication application(argv[0]);
+  // First of all, while the program is one thread: the guardian of the
+  // desktop's display mode is forked from here.
+  dx::DisplayModeGuardian guardian;
+  dx::SdlApplication application(argv[0], &guardian);
   application.Initialize();
   dx::SdlTextRenderer text;
   std::unique_ptr<shell::TForm1> form1;
   if (!application.CreateForm([&] {
-        form1 = std::make_unique<shell::TForm1>(shell::FormServices{
-            application, application.Display(), text, application.Clock(),
-            dx::SdlSoundDevice::Open()});
+        form1 = std::make_unique<shell::TForm1>(
+            shell::FormServices{application, application.Display(), text, application.Clock(),
+                                dx::SdlSoundDevice::Open()});
       }))
     return 1;
   return application.Run(*form1);

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "platform/sdl/SdlErrorBox.h"
+#include "platform/sdl/SdlVideo.h"
 
 namespace dx {
 
@@ -57,9 +58,11 @@ int VirtualKeyOf(SDL_Keycode key) {
   return 0;
 }
 
-SdlApplication::SdlApplication(const std::string& programPath)
-    : title_(ApplicationTitle(programPath)) {
+SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian)
+    : title_(ApplicationTitle(programPath)), display_(guardian) {
   ErrorBox = [this](const std::string& caption, const std::string& text) {
+    std::string why;
+    StartVideo(title_, why);
     ShowSdlErrorBox(display_.Window(), caption, text);
     // The box had the keyboard. Without a window manager nobody hands it back
     // when the box goes, and every key, Esc too, would reach no window at all.
@@ -113,8 +116,24 @@ void SdlApplication::ShowMainForm(TForm& form) {
   const int width = form.DrawingSurface ? form.DrawingSurface->Width : 800;
   const int height = form.DrawingSurface ? form.DrawingSurface->Height : 600;
   const int bitCount = form.DrawingSurface ? form.DrawingSurface->BitCount : 16;
-  // Without a window there is no display to initialise: one box says why.
-  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) return;
+  std::string why;
+  if (!StartVideo(title_, why)) {
+    // No box can be shown either, so the text goes to standard error; and
+    // the program ends, since no key could ever reach it.
+    ErrorBox(title_, ErrorBoxText("DDraw.dll not loaded") +
+                         "\nNo X11 or Wayland display could be opened (" + why +
+                         "); the scene needs one to run.");
+    exitCode_ = 1;
+    Terminate();
+    return;
+  }
+  // Without a window there is no display to initialise: one box says why,
+  // and then the program ends, as nothing could end it otherwise.
+  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) {
+    exitCode_ = 1;
+    Terminate();
+    return;
+  }
   if (form.DrawingSurface != nullptr && form.DrawingSurface->Cursor == TCursor::crNone)
     SDL_ShowCursor(SDL_DISABLE);
   // The focus as it is now: an activation event may have come and gone
@@ -162,8 +181,8 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
         const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
                                     : bit == ssRight ? TMouseButton::mbRight
                                                      : TMouseButton::mbMiddle;
-        const TShiftState shift =
-            ModifiersNow() | heldButtons_ | (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
+        const TShiftState shift = ModifiersNow() | heldButtons_ |
+                                  (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
         Guarded([&] { surface->OnMouseDown(button, shift, e.button.x, e.button.y); });
       }
       break;
@@ -171,6 +190,7 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          display_.FocusGained();
           SetActive(form, true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -197,6 +217,11 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
       display_.MarkLost();
       break;
+    case SDL_SYSWMEVENT:
+      // Another client destroyed the main window: nothing is left to show
+      // the scene or take a key, so the program ends as if it was closed.
+      if (DestroyedFromOutside(e, display_.Window())) form.Close();
+      break;
     default:
       break;
   }
@@ -208,7 +233,7 @@ void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
   for (const TTimer* t : form.Timers)
     if (auto due = t->NextDue()) timeout = std::min<int64_t>(timeout, *due > now ? *due - now : 0);
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, int(timeout))) Dispatch(form, e);
+  if (dx::WaitForEvent(display_.Window(), e, int(timeout))) Dispatch(form, e);
 }
 
 int SdlApplication::Run(TForm& form) {
@@ -236,7 +261,7 @@ int SdlApplication::Run(TForm& form) {
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();
   display_.Close();
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace dx

@@ -25,9 +25,12 @@ class SdlClock : public IClock {
 // their capitals and digits; 0 for keys the program has no code for.
 int VirtualKeyOf(SDL_Keycode key);
 
+class DisplayModeGuardian;
+
 class SdlApplication : public IApplication {
  public:
-  explicit SdlApplication(const std::string& programPath);
+  // The guardian, where there is one, watches over the display mode.
+  explicit SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian = nullptr);
   ~SdlApplication() override;
 
   // SDL's events and timers only; video comes with the main window and audio
@@ -39,7 +42,9 @@ class SdlApplication : public IApplication {
   bool CreateForm(const std::function<void()>& build);
 
   // Shows the main window and handles events, timers and frames until the
-  // program is told to end. Returns the exit code.
+  // program is told to end. Returns the exit code: 0, or 1 where no main
+  // window could be shown at all (no display to show it on, or a window that
+  // cannot be made), since then nothing but a signal could end the program.
   int Run(TForm& form);
 
   void Terminate() override { terminated_ = true; }
@@ -68,6 +73,7 @@ class SdlApplication : public IApplication {
   SdlClock clock_;
   SdlDisplay display_;
   bool terminated_ = false;
+  int exitCode_ = 0;
   bool active_ = false;
   unsigned heldButtons_ = 0;
 };

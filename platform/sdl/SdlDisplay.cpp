@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/ModeGuardian.h"
+#include "platform/sdl/SdlVideo.h"
+
 namespace dx {
 
 namespace {
@@ -22,8 +25,8 @@ int ToBitCount(uint32_t format) {
 }
 
 std::string ModeMessage(int width, int height, int bitCount) {
-  return "Display mode cannot be changed (" + std::to_string(width) + "x" +
-         std::to_string(height) + " " + std::to_string(bitCount) + "bit)";
+  return "Display mode cannot be changed (" + std::to_string(width) + "x" + std::to_string(height) +
+         " " + std::to_string(bitCount) + "bit)";
 }
 
 // 5 or 6 bits widened to 8, so that full intensity stays full.
@@ -47,13 +50,7 @@ std::vector<TDisplayMode> SdlDisplay::ListModes(int displayIndex) {
 
 void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
   if (window_) return;
-  // The window's own surface straight to the X server, not through a GPU
-  // texture: an 800x600 copy needs no GPU, and where GL is done in software
-  // (Xvfb, machines without a driver) the texture path made presents take
-  // tens of milliseconds and the window be made twice. SDL's environment
-  // variable still decides where it is set.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EDirectDrawError("DDraw.dll not loaded");
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) throw EDirectDrawError("DDraw.dll not loaded");
   // The window covers the mode the display will be switched to, from the top
   // left corner. A window manager would stretch a full-screen window over the
   // mode by itself; without one (a bare X server) the window stays as made.
@@ -62,8 +59,8 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
     w = std::max(w, mode->Width);
     h = std::max(h, mode->Height);
   }
-  window_.reset(SDL_CreateWindow(caption.c_str(), 0, 0, w, h,
-                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+  window_.reset(
+      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
@@ -74,29 +71,48 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   const int display = SDL_GetWindowDisplayIndex(window_.get());
-  const auto chosen = ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height,
-                                        bitCount);
+  const auto chosen =
+      ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height, bitCount);
   if (!chosen) throw EDirectDrawError(ModeMessage(width, height, bitCount));
 
-  SDL_DisplayMode wanted{};
+  sdlMode_ = {};
   const int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width &&
-        m.h == chosen->Height && ToBitCount(m.format) == chosen->BitCount &&
-        m.refresh_rate == chosen->RefreshRate) {
-      wanted = m;
+    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width && m.h == chosen->Height &&
+        ToBitCount(m.format) == chosen->BitCount && m.refresh_rate == chosen->RefreshRate) {
+      sdlMode_ = m;
       break;
     }
   }
-  if (SDL_SetWindowDisplayMode(window_.get(), &wanted) != 0 ||
-      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)
+  if (SDL_SetWindowDisplayMode(window_.get(), &sdlMode_) != 0 || !EnterFullScreen())
     throw EDirectDrawError(ModeMessage(width, height, bitCount));
   mode_ = *chosen;
   periodNs_ = 1000000000ull / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
   open_ = true;
   lost_ = true;
   if (!Restore()) throw EDirectDrawError("Primary Surface cannot be made");
+}
+
+bool SdlDisplay::EnterFullScreen() {
+  const bool x11 = guardian_ != nullptr && VideoOnX11();
+  if (x11) guardian_->BeforeModeChange();
+  const bool entered = SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) == 0;
+  if (x11) guardian_->ModeChanged();
+  return entered;
+}
+
+void SdlDisplay::FocusGained() {
+  if (!open_ || !window_) return;
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  SDL_DisplayMode now{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &now) != 0) return;
+  if (now.w == sdlMode_.w && now.h == sdlMode_.h) return;
+  // SDL keeps the window marked as full screen; only leaving and entering
+  // again makes it take the mode.
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  EnterFullScreen();
+  lost_ = true;
 }
 
 bool SdlDisplay::Restore() {
@@ -174,6 +190,14 @@ void SdlDisplay::Close() {
   if (!window_) return;
   // Leaving full screen gives the desktop its own mode back.
   SDL_SetWindowFullscreen(window_.get(), 0);
+  if (open_ && guardian_ != nullptr && VideoOnX11()) {
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    SDL_DisplayMode now{}, desktop{};
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &now) == 0 &&
+        SDL_GetDesktopDisplayMode(display, &desktop) == 0 && now.w == desktop.w &&
+        now.h == desktop.h)
+      guardian_->ModeRestored();
+  }
   window_.reset();
   open_ = false;
 }

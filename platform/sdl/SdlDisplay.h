@@ -18,14 +18,18 @@
 
 namespace dx {
 
+class DisplayModeGuardian;
+
 class SdlDisplay : public IDisplayDevice {
  public:
-  SdlDisplay() = default;
+  // The guardian, where there is one, is told of every change of the X
+  // display mode.
+  explicit SdlDisplay(DisplayModeGuardian* guardian = nullptr) : guardian_(guardian) {}
   ~SdlDisplay() override;
 
   // Makes the borderless main window, at least of the given client size and
-  // as large as the mode Open will take. Throws EDirectDrawError when the
-  // video system is not there.
+  // as large as the mode Open will take; SDL's video must have been started.
+  // Throws EDirectDrawError when the window cannot be made.
   void ShowWindow(const std::string& caption, int width, int height, int bitCount = 16);
   SDL_Window* Window() const { return window_.get(); }
 
@@ -48,6 +52,11 @@ class SdlDisplay : public IDisplayDevice {
   // or another window went away): shows the last frame again, or black where
   // no frame can be shown, so nothing stale stays there while frames pause.
   void Repaint();
+  // Called by the message loop when the main window has the focus again. On
+  // an X server without a window manager SDL gave the desktop its mode back
+  // when the focus went, but nothing restores the window, so SDL does not
+  // take the mode again by itself: the display does.
+  void FocusGained();
   bool PointerHidden() const { return pointerHidden_; }
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }
@@ -59,11 +68,15 @@ class SdlDisplay : public IDisplayDevice {
 
  private:
   void WaitForVerticalBlank();
+  // Takes the full-screen mode chosen by Open; false when SDL refuses it.
+  bool EnterFullScreen();
+  DisplayModeGuardian* guardian_;
   SdlWindowPtr window_;
   bool open_ = false;
   bool lost_ = false;
   bool pointerHidden_ = false;
   TDisplayMode mode_;
+  SDL_DisplayMode sdlMode_{};
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   std::vector<uint32_t> to32_;  // RGB565 -> the window surface's 32-bit format

@@ -7,6 +7,7 @@
 
 #include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlVideo.h"
 
 namespace dx {
 
@@ -90,7 +91,8 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 }  // namespace
 
 void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::string& text) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  std::string why;
+  if (!StartVideo(caption, why)) {
     ToStandardError(caption, text);
     return;
   }
@@ -135,7 +137,7 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
   bool quitAfter = false;
   for (bool open = true; open;) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 250) == 0) {
+    if (!WaitForEvent(window.get(), e, 250)) {
       Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
       continue;
     }

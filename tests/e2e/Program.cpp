@@ -25,10 +25,16 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
   const int fd = mkstemp(pattern);
   if (fd >= 0) close(fd);
   output_ = pattern;
-  std::vector<std::string> all = x_.Env();
-  bool audioGiven = false;
-  for (const std::string& kv : env) audioGiven |= kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
-  if (!audioGiven) all.push_back("SDL_AUDIODRIVER=dummy");
+  // The test's own settings win over the server's and the defaults.
+  const auto given = [&](const std::string& key) {
+    for (const std::string& kv : env)
+      if (kv.rfind(key + "=", 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> all;
+  for (const std::string& kv : x_.Env())
+    if (!given(kv.substr(0, kv.find('=')))) all.push_back(kv);
+  if (!given("SDL_AUDIODRIVER")) all.push_back("SDL_AUDIODRIVER=dummy");
   all.insert(all.end(), env.begin(), env.end());
   pid_ = Spawn({SCENE_PROGRAM}, all, workdir, output_);
 }

@@ -135,20 +135,59 @@ TEST(DisplayFaultTest, NoUsableModeShowsTheBoxThenSkipsFramesAndEscEndsWithZero)
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
-TEST(DisplayFaultTest, WithoutVideoTheMessageGoesToStandardErrorAndSigtermEndsWithZero) {
-  Program p("800x600x16", "", {"SDL_VIDEODRIVER=nosuchdriver"});
+struct NoDisplayCase {
+  const char* what;
+  std::vector<std::string> env;
+  const char* reason;  // SDL's words for it
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.what; }
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Nothing could show a window or take a key, so the program says so and why
+// on standard error and ends with 1 at once, rather than run on invisibly
+// until a signal ends it.
+TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
+  char runtime[] = "/tmp/scene-no-wayland-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  std::vector<std::string> env = GetParam().env;
+  // No Wayland socket either: an empty runtime folder of its own.
+  env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+  env.push_back("WAYLAND_DISPLAY=");  // SDL reads an empty one as unset
+  Program p("800x600x16", "", env);
   ASSERT_FALSE(p.X().Display().empty());
-  ASSERT_TRUE(WaitFor(5000, [&] { return !p.Output().empty() || !p.Running(); }));
-  EXPECT_EQ(p.Output(), "Project3: DDraw.dll not loaded.\n");
-  ASSERT_TRUE(p.Running()) << "the program goes on after the message";
-  const double cpu = p.CpuSeconds();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LT(p.CpuSeconds() - cpu, 0.1) << "the loop spins without a window";
-  EXPECT_TRUE(p.X().VisibleWindows("Form1").empty());
-  p.Signal(SIGTERM);
-  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
-  EXPECT_EQ(p.Output(), "Project3: DDraw.dll not loaded.\n");
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<int> code = p.WaitExit(5000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  rmdir(runtime);
+  EXPECT_EQ(code, std::optional<int>(1)) << p.Output();
+  EXPECT_LT(ms, 1000);
+  std::string reason = GetParam().reason;
+  if (const size_t at = reason.find("RUNTIME"); at != std::string::npos)
+    reason.replace(at, 7, runtime);
+  EXPECT_EQ(p.Output(),
+            "Project3: DDraw.dll not loaded.\n"
+            "No X11 or Wayland display could be opened (" +
+                reason + "); the scene needs one to run.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"NoDisplayAtAll",
+                                    {"DISPLAY="},
+                                    "x11 not available, DISPLAY is not set; wayland not available, "
+                                    "no server at RUNTIME/wayland-0"},
+                      NoDisplayCase{"DisplayThatDoesNotAnswer",
+                                    {"DISPLAY=:987"},
+                                    "x11 not available, DISPLAY is :987; wayland not available, "
+                                    "no server at RUNTIME/wayland-0"},
+                      NoDisplayCase{"UnknownVideoDriver",
+                                    {"SDL_VIDEODRIVER=nosuchdriver"},
+                                    "nosuchdriver not available"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // What a window manager does when the user closes a window: a WM_PROTOCOLS
 // message with WM_DELETE_WINDOW. libX11 is loaded here, so that the tests

@@ -24,7 +24,6 @@ namespace {
 
 using testing_support::Xvfb;
 
-
 // A main window with a drawing surface, an image list on it, a frame timer
 // and a periodic timer.
 struct FaultForm : dx::TForm {
@@ -159,23 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"Restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}),
     [](const auto& info) { return std::string(info.param.what); });
 
-struct InitFailure {
-  const char* what;
-  const char* screen;       // the Xvfb screen
-  const char* videoDriver;  // SDL_VIDEODRIVER, or null
-  const char* box;
-};
-
-class DisplayInitFailureTest : public ::testing::TestWithParam<InitFailure> {};
-
-// One box, then every frame skipped without spinning; the program still ends
-// with 0 (by Esc where there is a window, by SIGTERM where there is none).
-TEST_P(DisplayInitFailureTest, OneBoxThenFramesSkippedAndTheEndStillWorks) {
-  const InitFailure& c = GetParam();
-  Xvfb x(c.screen);
+// A display without a usable mode: one box, then every frame skipped without
+// spinning; Esc through the X server still ends the program with 0.
+TEST(DisplayInitFailureTest, NoUsableModeGivesOneBoxThenFramesSkippedAndEscStillEnds) {
+  Xvfb x("640x480x16");
   ASSERT_FALSE(x.Display().empty());
   setenv("DISPLAY", x.Display().c_str(), 1);
-  if (c.videoDriver != nullptr) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
   dx::SdlApplication app("/usr/games/Project3");
   app.Initialize();
   Boxes boxes(app);
@@ -190,47 +178,57 @@ TEST_P(DisplayInitFailureTest, OneBoxThenFramesSkippedAndTheEndStillWorks) {
     ++keys;
     if (key == dx::VK_ESCAPE) app.Terminate();
   };
-  // A second of the loop measured, then Esc through the X server, or a
-  // SIGTERM.
+  // A second of the loop measured, then Esc through the X server.
   double cpu = 0;
   std::thread ender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double before = testing_support::OwnCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     cpu = testing_support::OwnCpuSeconds() - before;
-    if (c.videoDriver == nullptr) {
-      x.XDoTool({"key", "Escape"});
-    } else {
-      kill(getpid(), SIGTERM);
-    }
+    x.XDoTool({"key", "Escape"});
   });
   const uint64_t start = app.Clock().NowMs();
   const int code = app.Run(form);
   ender.join();
   const uint64_t ms = app.Clock().NowMs() - start;
-  if (c.videoDriver != nullptr) unsetenv("SDL_VIDEODRIVER");
 
   EXPECT_EQ(code, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], std::string("Project3|") + c.box);
+  EXPECT_EQ(boxes.shown[0], "Project3|Display mode cannot be changed (800x600 16bit)");
   EXPECT_EQ(drawable, 0);
   EXPECT_EQ(app.Display().PresentCount(), 0u);
-  if (c.videoDriver == nullptr) {
-    EXPECT_EQ(keys, 1);
-    // Frames are tried at every pass but wait for the display's rate.
-    EXPECT_GE(frames, 10);
-    EXPECT_LT(double(frames), double(ms) / 10.0 + 20.0) << frames << " frames in " << ms << " ms";
-  }
+  EXPECT_EQ(keys, 1);
+  // Frames are tried at every pass but wait for the display's rate.
+  EXPECT_GE(frames, 10);
+  EXPECT_LT(double(frames), double(ms) / 10.0 + 20.0) << frames << " frames in " << ms << " ms";
   EXPECT_LT(cpu, 0.25) << "the loop spins while nothing can be drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, DisplayInitFailureTest,
-    ::testing::Values(InitFailure{"NoUsableMode", "640x480x16", nullptr,
-                                  "Display mode cannot be changed (800x600 16bit)"},
-                      InitFailure{"NoVideo", "800x600x16", "nosuchdriver",
-                                  "DDraw.dll not loaded."}),
-    [](const auto& info) { return std::string(info.param.what); });
+// Without any video there is no window for a key to reach: the message and
+// its reason go through the error path (to standard error in the program),
+// and the loop ends at once with 1.
+TEST(DisplayInitFailureTest, NoVideoAtAllSaysWhyAndEndsAtOnceWithOne) {
+  setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
+  dx::SdlApplication app("/usr/games/Project3");
+  app.Initialize();
+  Boxes boxes(app);
+  dx::SdlTextRenderer text;
+  FaultForm form(app, text);
+  int frames = 0;
+  form.frames.OnTimer = [&](int) { ++frames; };
+  const uint64_t start = app.Clock().NowMs();
+  const int code = app.Run(form);
+  const uint64_t ms = app.Clock().NowMs() - start;
+  unsetenv("SDL_VIDEODRIVER");
+
+  EXPECT_EQ(code, 1);
+  EXPECT_LT(ms, 1000u);
+  EXPECT_EQ(frames, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            "Project3|DDraw.dll not loaded.\nNo X11 or Wayland display could be opened "
+            "(nosuchdriver not available); the scene needs one to run.");
+}
 
 // Which handler throws, and the real input that reaches it.
 struct Thrower {

@@ -1,0 +1,160 @@
+#include "platform/sdl/SdlVideo.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace dx {
+
+namespace {
+
+// Xlib calls its error handlers without a context of ours, so what they need
+// is kept here: the program's title for the lines they write, and how many
+// protocol errors have been written.
+std::string g_title = "Project3";
+int g_errorsWritten = 0;
+// Beyond this many lines a run of errors (a frame drawn into a window that
+// went away, say) is not written out line by line.
+constexpr int kMostErrorLines = 20;
+
+// Only records the error: calling back into Xlib from here (as SDL's handler
+// does, to give the display mode back) would wait for ever on the very
+// connection that is reporting.
+int OnProtocolError(Display*, XErrorEvent* e) {
+  if (g_errorsWritten < kMostErrorLines) {
+    std::fprintf(stderr, "%s: X error %u (request %u.%u, resource 0x%lx); going on.\n",
+                 g_title.c_str(), unsigned(e->error_code), unsigned(e->request_code),
+                 unsigned(e->minor_code), static_cast<unsigned long>(e->resourceid));
+  } else if (g_errorsWritten == kMostErrorLines) {
+    std::fprintf(stderr, "%s: further X errors are not written.\n", g_title.c_str());
+  }
+  ++g_errorsWritten;
+  return 0;
+}
+
+// Nothing can be drawn or heard from the user any more. The display mode the
+// program took is given back by the display-mode guardian, which sees the
+// program end.
+int OnConnectionLost(Display*) {
+  std::fprintf(stderr, "%s: the connection to the X server was lost; the program ends.\n",
+               g_title.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+Display* X11DisplayOf(SDL_Window* window) {
+  if (window == nullptr || !VideoOnX11()) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+// Where SDL looked for a driver's display, for the message that none could
+// be opened (SDL says only that the driver is not available).
+std::string WhereTried(const std::string& driver) {
+  const auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+  };
+  if (driver == "x11")
+    return env("DISPLAY").empty() ? "DISPLAY is not set" : "DISPLAY is " + env("DISPLAY");
+  if (env("XDG_RUNTIME_DIR").empty()) return "XDG_RUNTIME_DIR is not set";
+  const std::string name = env("WAYLAND_DISPLAY").empty() ? "wayland-0" : env("WAYLAND_DISPLAY");
+  return "no server at " + (name[0] == '/' ? name : env("XDG_RUNTIME_DIR") + "/" + name);
+}
+
+// SDL's own choice would fall through to its off-screen driver where no
+// display can be opened, and the program would run on with no window that
+// anyone could see or end. So X11 and Wayland are tried by name, then SDL's
+// other display drivers (the console's, for instance); a driver named in
+// SDL_VIDEODRIVER is taken as it is.
+bool StartDisplayDriver(std::string& why) {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = SDL_GetError();
+    return false;
+  }
+  std::string tried;
+  for (const char* driver : {"x11", "wayland"}) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started)
+      tried += std::string(tried.empty() ? "" : "; ") + SDL_GetError() + ", " + WhereTried(driver);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+        std::strcmp(driver, "dummy") != 0)
+      return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  why = tried;
+  return false;
+}
+
+}  // namespace
+
+bool VideoOnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool StartVideo(const std::string& programTitle, std::string& why) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // On Wayland SDL stands in for a pointer warp it cannot make by locking the
+  // pointer, and does so on its own when a window with the pointer hidden
+  // over it goes to full screen; the scene would then get no more motion.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0", SDL_HINT_DEFAULT);
+  if (!StartDisplayDriver(why)) return false;
+  if (VideoOnX11()) {
+    // Window surfaces straight to the X server, not through a GPU texture:
+    // an 800x600 copy needs no GPU, and where GL is done in software (Xvfb,
+    // machines without a driver) the texture path made presents take tens of
+    // milliseconds. Only on X11: SDL's Wayland driver has no such path and
+    // would then make no window surface at all. SDL's environment variable
+    // still decides where it is set.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    g_title = programTitle;
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnConnectionLost);
+    // DestroyNotify of the main window comes only as a system event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
+  return true;
+}
+
+bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs) {
+  Display* display = X11DisplayOf(window);
+  if (display == nullptr) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+  // Polling pumps the connection until Xlib holds no event unread, so the
+  // socket is the only place a new one can come from.
+  if (SDL_PollEvent(&event)) return true;
+  if (timeoutMs <= 0) return false;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, timeoutMs);
+  // Woken by the server, a signal (SDL turns SIGINT and SIGTERM into a quit
+  // event at the next pump) or the timeout.
+  return SDL_PollEvent(&event);
+}
+
+bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11 || window == nullptr)
+    return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != DestroyNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+         x.xdestroywindow.window == info.info.x11.window;
+}
+
+}  // namespace dx

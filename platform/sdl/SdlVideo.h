@@ -1,0 +1,37 @@
+// SDL's video as the program uses it, on X11 and on Wayland: starting it, and
+// waiting for events. The parts of X11 that SDL leaves to its users (protocol
+// errors, a lost connection, a window destroyed by another client) are taken
+// care of here; nothing else in the program includes an X11 header.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace dx {
+
+// Starts SDL's video. On X11, once SDL has set up its own handlers: X
+// protocol errors are written to standard error, one line each, and the
+// program goes on (SDL's own handler would end it, or try to give the display
+// mode back from inside the error callback and freeze in XSync); a lost
+// connection ends the program with exit code 1 and a line saying so. False,
+// with SDL's error text in `why`, where no video driver could start.
+// `programTitle` names the program in those lines.
+bool StartVideo(const std::string& programTitle, std::string& why);
+
+// Whether the video runs on X11 (not Wayland or another driver).
+bool VideoOnX11();
+
+// Waits up to timeoutMs for one event, as SDL_WaitEventTimeout does. On X11
+// the wait is a poll of the connection itself: SDL's own blocking wait makes
+// every event that comes in during it send a wake-up message to `window` over
+// a second connection, and when a window is destroyed right after (a box
+// closed by a key, the main window at the end) the server may take the
+// destruction first and report BadWindow for the message. `window` is any of
+// the program's windows, or null.
+bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs);
+
+// Whether the event says that another client destroyed `window`.
+bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window);
+
+}  // namespace dx
