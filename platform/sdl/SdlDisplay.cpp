@@ -60,8 +60,14 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
     h = std::max(h, mode->Height);
   }
   window_.reset(
-      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
+  // On XWayland the window goes to full screen before it is first shown: made
+  // full screen after, it got its pointer positions offset by where the
+  // compositor had placed it first.
+  fixedMode_ = OnXWayland(window_.get());
+  if (fixedMode_) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowWindow(window_.get());
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
 }
@@ -70,13 +76,22 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   pointerHidden_ = pointerHidden;
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
-  const int display = SDL_GetWindowDisplayIndex(window_.get());
-  const auto chosen =
-      ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height, bitCount);
+  int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0) display = 0;
+  // XWayland lists modes but only pretends to change them, for the one client
+  // that asked, through a viewport of the compositor's, and pointer positions
+  // came offset that way: its display is taken as it is (see ShowWindow).
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(display, &desktop);
+  const auto chosen = ChooseDisplayMode(
+      fixedMode_ ? std::vector<TDisplayMode>{{desktop.w, desktop.h, ToBitCount(desktop.format),
+                                              desktop.refresh_rate}}
+                 : ListModes(display),
+      width, height, bitCount);
   if (!chosen) throw EDirectDrawError(ModeMessage(width, height, bitCount));
 
-  sdlMode_ = {};
-  const int n = SDL_GetNumDisplayModes(display);
+  sdlMode_ = desktop;
+  const int n = fixedMode_ ? 0 : SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width && m.h == chosen->Height &&
@@ -85,7 +100,8 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
       break;
     }
   }
-  if (SDL_SetWindowDisplayMode(window_.get(), &sdlMode_) != 0 || !EnterFullScreen())
+  if ((!fixedMode_ && SDL_SetWindowDisplayMode(window_.get(), &sdlMode_) != 0) ||
+      !EnterFullScreen())
     throw EDirectDrawError(ModeMessage(width, height, bitCount));
   mode_ = *chosen;
   periodNs_ = 1000000000ull / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
@@ -95,6 +111,7 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
 }
 
 bool SdlDisplay::EnterFullScreen() {
+  if (fixedMode_) return SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
   const bool x11 = guardian_ != nullptr && VideoOnX11();
   if (x11) guardian_->BeforeModeChange();
   const bool entered = SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) == 0;
@@ -103,7 +120,7 @@ bool SdlDisplay::EnterFullScreen() {
 }
 
 void SdlDisplay::FocusGained() {
-  if (!open_ || !window_) return;
+  if (!open_ || !window_ || fixedMode_) return;
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   SDL_DisplayMode now{};
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &now) != 0) return;
@@ -190,7 +207,7 @@ void SdlDisplay::Close() {
   if (!window_) return;
   // Leaving full screen gives the desktop its own mode back.
   SDL_SetWindowFullscreen(window_.get(), 0);
-  if (open_ && guardian_ != nullptr && VideoOnX11()) {
+  if (open_ && !fixedMode_ && guardian_ != nullptr && VideoOnX11()) {
     const int display = SDL_GetWindowDisplayIndex(window_.get());
     SDL_DisplayMode now{}, desktop{};
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &now) == 0 &&

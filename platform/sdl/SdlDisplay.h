@@ -77,6 +77,9 @@ class SdlDisplay : public IDisplayDevice {
   bool pointerHidden_ = false;
   TDisplayMode mode_;
   SDL_DisplayMode sdlMode_{};
+  // The display's own mode is used as it is (XWayland): full screen on the
+  // desktop, no mode change.
+  bool fixedMode_ = false;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   std::vector<uint32_t> to32_;  // RGB565 -> the window surface's 32-bit format

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -129,6 +130,22 @@ bool StartVideo(const std::string& programTitle, std::string& why) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   return true;
+}
+
+bool OnXWayland(SDL_Window* window) {
+  Display* display = X11DisplayOf(window);
+  if (display == nullptr) return false;
+  XRRScreenResources* res = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (res == nullptr) return false;
+  bool xwayland = false;
+  for (int i = 0; i < res->noutput && !xwayland; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, res, res->outputs[i]);
+    if (output == nullptr) continue;
+    xwayland = std::strncmp(output->name, "XWAYLAND", 8) == 0;
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(res);
+  return xwayland;
 }
 
 bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs) {

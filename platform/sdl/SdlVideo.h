@@ -22,6 +22,10 @@ bool StartVideo(const std::string& programTitle, std::string& why);
 // Whether the video runs on X11 (not Wayland or another driver).
 bool VideoOnX11();
 
+// Whether `window` is on XWayland (an X server inside a Wayland compositor),
+// as its RandR outputs say.
+bool OnXWayland(SDL_Window* window);
+
 // Waits up to timeoutMs for one event, as SDL_WaitEventTimeout does. On X11
 // the wait is a poll of the connection itself: SDL's own blocking wait makes
 // every event that comes in during it send a wake-up message to `window` over

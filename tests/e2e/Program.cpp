@@ -18,25 +18,35 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 Program::Program(const std::string& screen, std::string workdir, std::vector<std::string> env)
-    : x_(screen) {
-  if (x_.Display().empty()) return;
+    : own_(std::make_unique<Xvfb>(screen)), x_(own_.get()) {
+  if (x_->Display().empty()) return;
+  std::vector<std::string> all;
+  // The test's own settings win over the server's.
+  for (const std::string& kv : x_->Env()) {
+    const std::string key = kv.substr(0, kv.find('=') + 1);
+    if (std::none_of(env.begin(), env.end(),
+                     [&](const std::string& e) { return e.rfind(key, 0) == 0; }))
+      all.push_back(kv);
+  }
+  all.insert(all.end(), env.begin(), env.end());
+  Start(all, std::move(workdir));
+}
+
+Program::Program(XServer& x, std::vector<std::string> env, std::string workdir) : x_(&x) {
+  Start(std::move(env), std::move(workdir));
+}
+
+void Program::Start(std::vector<std::string> env, std::string workdir) {
   if (workdir.empty()) workdir = SCENE_SOURCE_DIR;
   char pattern[] = "/tmp/scene-out-XXXXXX";
   const int fd = mkstemp(pattern);
   if (fd >= 0) close(fd);
   output_ = pattern;
-  // The test's own settings win over the server's and the defaults.
-  const auto given = [&](const std::string& key) {
-    for (const std::string& kv : env)
-      if (kv.rfind(key + "=", 0) == 0) return true;
-    return false;
-  };
-  std::vector<std::string> all;
-  for (const std::string& kv : x_.Env())
-    if (!given(kv.substr(0, kv.find('=')))) all.push_back(kv);
-  if (!given("SDL_AUDIODRIVER")) all.push_back("SDL_AUDIODRIVER=dummy");
-  all.insert(all.end(), env.begin(), env.end());
-  pid_ = Spawn({SCENE_PROGRAM}, all, workdir, output_);
+  const bool audioGiven = std::any_of(env.begin(), env.end(), [](const std::string& kv) {
+    return kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
+  });
+  if (!audioGiven) env.push_back("SDL_AUDIODRIVER=dummy");
+  pid_ = Spawn({SCENE_PROGRAM}, env, workdir, output_);
 }
 
 Program::~Program() {
@@ -79,16 +89,16 @@ long Program::RssKb() const {
 
 bool Program::DismissBox(const std::string& name, int timeoutMs) {
   return WaitFor(timeoutMs, [&] {
-    if (x_.VisibleWindows(name).empty()) return true;
+    if (x_->VisibleWindows(name).empty()) return true;
     Key("Return");
     usleep(100000);
-    return x_.VisibleWindows(name).empty();
+    return x_->VisibleWindows(name).empty();
   });
 }
 
 bool Program::WaitForWindow(const std::string& name, int timeoutMs) {
   const bool shown =
-      WaitFor(timeoutMs, [&] { return !x_.VisibleWindows(name).empty() || !Running(); });
+      WaitFor(timeoutMs, [&] { return !x_->VisibleWindows(name).empty() || !Running(); });
   if (!shown || !Running()) return false;
   // A few frames to settle the first picture.
   usleep(300000);

@@ -26,22 +26,29 @@ class Program {
   // audio driver unless env names SDL_AUDIODRIVER itself.
   explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
                    std::vector<std::string> env = {});
+  // The program on a display the test started itself. `env` tells it where
+  // that display is (DISPLAY, or WAYLAND_DISPLAY and XDG_RUNTIME_DIR), `x` is
+  // the X server that takes xdotool's input and the screenshots (the one a
+  // Wayland compositor runs in, for a compositor).
+  Program(XServer& x, std::vector<std::string> env, std::string workdir = "");
   ~Program();
 
-  Xvfb& X() { return x_; }
+  XServer& X() { return *x_; }
   // Waits for the main window to show and the first frames to be drawn.
   bool WaitForWindow(const std::string& name = "Form1", int timeoutMs = 10000);
   // Waits until the title shows the cursor at (100, 100), where the mouse is
   // then; the program takes its input from then on.
   bool WaitForTitle(Xvfb::Shot* shot = nullptr);
-  void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
-  void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
-  void Key(const std::string& key) { x_.XDoTool({"key", key}); }
+  void Move(int x, int y) {
+    x_->XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  }
+  void Click(int button = 1) { x_->XDoTool({"click", std::to_string(button)}); }
+  void Key(const std::string& key) { x_->XDoTool({"key", key}); }
   // Presses Return until the error box named `name` has gone: the first press
   // can come before the box has the keyboard. Another Return reaches the main
   // window, where it does nothing.
   bool DismissBox(const std::string& name = "Project3", int timeoutMs = 5000);
-  Xvfb::Shot Shot() { return x_.Screenshot(); }
+  Xvfb::Shot Shot() { return x_->Screenshot(); }
   // Takes screenshots until one satisfies `matches` or timeoutMs has passed;
   // the last one taken is left in `shot`.
   bool WaitForShot(Xvfb::Shot& shot, const std::function<bool(const Xvfb::Shot&)>& matches,
@@ -58,7 +65,9 @@ class Program {
   long RssKb() const;
 
  private:
-  Xvfb x_;
+  void Start(std::vector<std::string> env, std::string workdir);
+  std::unique_ptr<Xvfb> own_;
+  XServer* x_;
   pid_t pid_ = -1;
   std::string output_;
   bool exited_ = false;

@@ -1,7 +1,6 @@
 // The real program under Xvfb when something around it fails: no sound
 // device, no usable display mode, no video at all, and the ways it is ended
 // from outside (signals, the window manager's close).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -189,55 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     "nosuchdriver not available"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// What a window manager does when the user closes a window: a WM_PROTOCOLS
-// message with WM_DELETE_WINDOW. libX11 is loaded here, so that the tests
-// need no X library at link time; its macros would clash with the test
-// framework's names, so the one event is laid out as Xlib lays it out.
-struct ClientMessageEvent {
-  int type;
-  unsigned long serial;
-  int sendEvent;
-  void* display;
-  unsigned long window;
-  unsigned long messageType;
-  int format;
-  long data[5];
-};
-union AnyEvent {
-  ClientMessageEvent client;
-  long pad[24];
-};
-constexpr int kClientMessage = 33;
-
-bool SendWindowManagerClose(const std::string& display, const std::string& windowId) {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (x11 == nullptr) return false;
-  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-  auto atom =
-      reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, AnyEvent*)>(
-      dlsym(x11, "XSendEvent"));
-  auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
-  auto close = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open && atom && send && sync && close) {
-    if (void* d = open(display.c_str())) {
-      AnyEvent e{};
-      e.client.type = kClientMessage;
-      e.client.window = std::stoul(windowId);
-      e.client.messageType = atom(d, "WM_PROTOCOLS", 0);
-      e.client.format = 32;
-      e.client.data[0] = long(atom(d, "WM_DELETE_WINDOW", 0));
-      e.client.data[1] = 0;  // CurrentTime
-      sent = send(d, e.client.window, 0, 0, &e) != 0;
-      sync(d, 0);
-      close(d);
-    }
-  }
-  dlclose(x11);
-  return sent;
-}
-
 struct Ending {
   const char* what;
   int signal;  // 0: the window manager's close
@@ -274,7 +224,7 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
   if (GetParam().signal != 0) {
     p.Signal(GetParam().signal);
   } else {
-    ASSERT_TRUE(SendWindowManagerClose(p.X().Display(), windows[0]));
+    ASSERT_TRUE(p.X().SendDeleteWindow(windows[0]));
   }
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   EXPECT_TRUE(p.X().VisibleWindows("Form1").empty());

@@ -66,7 +66,7 @@ bool NearCloseCorner(int x, int y) { return x > 730 && y < 50; }
 // sight and out of reach of the pointer.
 class OtherWindow {
  public:
-  explicit OtherWindow(const Xvfb& x) : x_(x) {
+  explicit OtherWindow(const XServer& x) : x_(x) {
     pid_ = Spawn({"xmessage", "-title", "SoakOther", "-geometry", "60x30+3000+3000", "other"},
                  x.Env(), "", "/dev/null");
     WaitFor(5000, [&] { return !Id().empty(); });
@@ -78,14 +78,14 @@ class OtherWindow {
   }
 
  private:
-  const Xvfb& x_;
+  const XServer& x_;
   pid_t pid_ = -1;
 };
 
 // One random action at a time, from a fixed seed.
 class RandomInput {
  public:
-  RandomInput(const Xvfb& x, unsigned seed, std::string scene, std::string other)
+  RandomInput(const XServer& x, unsigned seed, std::string scene, std::string other)
       : x_(x), random_(seed), scene_(std::move(scene)), other_(std::move(other)) {}
 
   void Step() {
@@ -147,7 +147,7 @@ class RandomInput {
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void Move(int x, int y) { x_.XDoTool({"mousemove", std::to_string(x), std::to_string(y)}); }
 
-  const Xvfb& x_;
+  const XServer& x_;
   std::mt19937 random_;
   std::string scene_, other_;
   size_t steps_ = 0;

@@ -1,5 +1,6 @@
 #include "support/Processes.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -95,7 +96,8 @@ void Stop(pid_t pid) {
   }
 }
 
-std::string RunCapture(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn) {
+std::string RunCapture(const std::vector<std::string>& argvIn,
+                       const std::vector<std::string>& envIn) {
   char path[] = "/tmp/scene-capture-XXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
@@ -124,21 +126,26 @@ bool WaitFor(int timeoutMs, const std::function<bool()>& cond) {
   return cond();
 }
 
-Xvfb::Xvfb(const std::string& screen) {
+void XServer::Start(std::vector<std::string> argv, const std::string& log) {
   int fds[2];
   if (pipe(fds) != 0) return;
+  for (std::string& a : argv)
+    if (a == "{fd}") a = std::to_string(fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const int devnull = open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      dup2(devnull, 0);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
+    const int out = log.empty() ? devnull : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (devnull >= 0) dup2(devnull, 0);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
     }
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
+    // Its own process group, so that a signal meant for the test's group
+    // (a terminal's Ctrl+C) does not reach it first.
+    setpgid(0, 0);
+    auto a = CStrings(argv);
+    execvp(a[0], a.data());
     _exit(127);
   }
   close(fds[1]);
@@ -151,18 +158,30 @@ Xvfb::Xvfb(const std::string& screen) {
   if (!number.empty()) display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() { Stop(pid_); }
+XServer::~XServer() { Stop(pid_); }
 
-void Xvfb::XDoTool(const std::vector<std::string>& args) const {
+Xvfb::Xvfb(const std::string& screen) {
+  Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+}
+
+std::string XServer::ScreenSize() const {
+  const std::string out = RunCapture({"xrandr", "--current"}, Env());
+  int w = 0, h = 0;
+  const auto at = out.find("current ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "current %d x %d", &w, &h) != 2)
+    return "";
+  return std::to_string(w) + "x" + std::to_string(h);
+}
+
+void XServer::XDoTool(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
   RunCapture(argv, Env());
 }
 
-Xvfb::Shot Xvfb::Screenshot() const {
+XServer::Shot XServer::Screenshot() const {
   Shot shot;
-  const std::string geometry =
-      RunCapture({"xdpyinfo"}, Env());
+  const std::string geometry = RunCapture({"xdpyinfo"}, Env());
   const auto at = geometry.find("dimensions:");
   if (at == std::string::npos) return shot;
   std::sscanf(geometry.c_str() + at, "dimensions: %dx%d", &shot.width, &shot.height);
@@ -173,11 +192,12 @@ Xvfb::Shot Xvfb::Screenshot() const {
   std::ifstream in(path, std::ios::binary);
   shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
   std::remove(path);
-  if (shot.rgb.size() != size_t(shot.width) * size_t(shot.height) * 3) shot.rgb.clear(), shot.width = shot.height = 0;
+  if (shot.rgb.size() != size_t(shot.width) * size_t(shot.height) * 3)
+    shot.rgb.clear(), shot.width = shot.height = 0;
   return shot;
 }
 
-bool Xvfb::Shot::SavePng(const std::string& path) const {
+bool XServer::Shot::SavePng(const std::string& path) const {
   char raw[] = "/tmp/scene-raw-XXXXXX";
   const int fd = mkstemp(raw);
   if (fd < 0) return false;
@@ -190,10 +210,64 @@ bool Xvfb::Shot::SavePng(const std::string& path) const {
   return true;
 }
 
-std::vector<std::string> Xvfb::VisibleWindows(const std::string& name) const {
+namespace {
+
+// libX11 is loaded here, so that the tests need no X library at link time;
+// its macros would clash with the test framework's names, so the one event
+// is laid out as Xlib lays it out.
+struct ClientMessageEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long window;
+  unsigned long messageType;
+  int format;
+  long data[5];
+};
+union AnyEvent {
+  ClientMessageEvent client;
+  long pad[24];
+};
+constexpr int kClientMessage = 33;
+
+}  // namespace
+
+bool XServer::SendDeleteWindow(const std::string& windowId) const {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto atom =
+      reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
+  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, AnyEvent*)>(
+      dlsym(x11, "XSendEvent"));
+  auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+  auto close = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (open && atom && send && sync && close) {
+    if (void* d = open(display_.c_str())) {
+      AnyEvent e{};
+      e.client.type = kClientMessage;
+      e.client.window = std::stoul(windowId);
+      e.client.messageType = atom(d, "WM_PROTOCOLS", 0);
+      e.client.format = 32;
+      e.client.data[0] = long(atom(d, "WM_DELETE_WINDOW", 0));
+      e.client.data[1] = 0;  // CurrentTime
+      sent = send(d, e.client.window, 0, 0, &e) != 0;
+      sync(d, 0);
+      close(d);
+    }
+  }
+  dlclose(x11);
+  return sent;
+}
+
+std::vector<std::string> XServer::VisibleWindows(const std::string& name) const {
   std::vector<std::string> args{"xdotool", "search", "--onlyvisible"};
-  if (!name.empty()) args.insert(args.end(), {"--name", name});
-  else args.insert(args.end(), {"--name", ""});
+  if (!name.empty())
+    args.insert(args.end(), {"--name", name});
+  else
+    args.insert(args.end(), {"--name", ""});
   std::istringstream in(RunCapture(args, Env()));
   std::vector<std::string> ids;
   for (std::string line; std::getline(in, line);)

@@ -21,16 +21,17 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs);
 // Ends a process by its id: SIGTERM, then SIGKILL if it does not go.
 void Stop(pid_t pid);
 // Runs a command to its end and returns its standard output.
-std::string RunCapture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+std::string RunCapture(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env = {});
 
-// An X server of the test's own, on a display number it picks itself.
-class Xvfb {
+// An X server of the test's own, on a display number it picks itself, and
+// what the tests do on it. Stopped by its process id when it goes.
+class XServer {
  public:
-  // screen like "800x600x16"; a server that cannot start leaves Display() empty.
-  explicit Xvfb(const std::string& screen = "800x600x16");
-  ~Xvfb();
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
+  virtual ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  // Empty when the server could not start.
   const std::string& Display() const { return display_; }
   std::vector<std::string> Env() const { return {"DISPLAY=" + display_}; }
 
@@ -49,10 +50,30 @@ class Xvfb {
   Shot Screenshot() const;
   // Windows mapped on the screen (ids), as xdotool sees them.
   std::vector<std::string> VisibleWindows(const std::string& name = "") const;
+  // What a window manager does when the user closes a window: a
+  // WM_PROTOCOLS message with WM_DELETE_WINDOW to it.
+  bool SendDeleteWindow(const std::string& windowId) const;
+  // The screen's size as xrandr reports it now, like "1920x1080"; empty when
+  // xrandr cannot tell.
+  std::string ScreenSize() const;
+
+ protected:
+  XServer() = default;
+  // Starts the server: argv with "{fd}" where the number of the pipe goes
+  // on which it writes its display number once it is ready. Output goes to
+  // `log` (or nowhere).
+  void Start(std::vector<std::string> argv, const std::string& log = "");
 
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// A virtual frame buffer with one screen of one mode.
+class Xvfb : public XServer {
+ public:
+  // screen like "800x600x16".
+  explicit Xvfb(const std::string& screen = "800x600x16");
 };
 
 // The CPU time this process has used, user and system, in seconds.

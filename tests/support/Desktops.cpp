@@ -1,0 +1,145 @@
+#include "support/Desktops.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeTempDir(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Modelines of the usual timings at 60 Hz; the dummy driver offers its own
+// list beside them, and these make sure the four are there.
+constexpr const char* kXorgConfig = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+  Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth DEPTH
+  SubSection "Display"
+    Depth DEPTH
+    Modes "1920x1080" "1024x768" "800x600" "640x480"
+    Virtual 1920 1080
+  EndSubSection
+EndSection
+)";
+
+}  // namespace
+
+XorgDummy::XorgDummy(int depth) : dir_(MakeTempDir("scene-xorg")) {
+  if (dir_.empty()) return;
+  std::string config = kXorgConfig;
+  for (size_t at; (at = config.find("DEPTH")) != std::string::npos;)
+    config.replace(at, 5, std::to_string(depth));
+  std::ofstream(dir_ + "/xorg.conf") << config;
+  fs::create_directory(dir_ + "/conf.d");
+  Start({"Xorg", "-noreset", "-nolisten", "tcp", "-novtswitch", "-keeptty", "-config",
+         dir_ + "/xorg.conf", "-configdir", dir_ + "/conf.d", "-logfile", dir_ + "/Xorg.log",
+         "-displayfd", "{fd}"},
+        dir_ + "/stderr.log");
+}
+
+XorgDummy::~XorgDummy() {
+  if (!dir_.empty()) fs::remove_all(dir_);
+}
+
+std::string XorgDummy::Log() const { return ReadAll(dir_ + "/Xorg.log"); }
+
+Openbox::Openbox(const XServer& x) {
+  if (x.Display().empty()) return;
+  std::vector<std::string> env = x.Env();
+  pid_ = Spawn({"openbox", "--sm-disable"}, env, "", "/dev/null");
+  running_ = WaitFor(5000, [&] {
+    return RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env).find("window id") !=
+           std::string::npos;
+  });
+}
+
+Openbox::~Openbox() { Stop(pid_); }
+
+Weston::Weston(int width, int height, bool xwayland)
+    : x_(std::to_string(width) + "x" + std::to_string(height) + "x24"),
+      runtime_(MakeTempDir("scene-weston")),
+      socket_("wayland-scene") {
+  if (x_.Display().empty() || runtime_.empty()) return;
+  chmod(runtime_.c_str(), 0700);
+  std::vector<std::string> argv{"weston",
+                                "--backend=x11-backend.so",
+                                "--use-pixman",
+                                "--socket=" + socket_,
+                                "--width=" + std::to_string(width),
+                                "--height=" + std::to_string(height),
+                                "--idle-time=0",
+                                "--log=" + runtime_ + "/weston.log"};
+  if (xwayland) argv.push_back("--xwayland");
+  std::vector<std::string> env = x_.Env();
+  env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+  env.push_back("WAYLAND_DISPLAY=");
+  pid_ = Spawn(argv, env, "", runtime_ + "/stderr.log");
+  running_ = WaitFor(10000, [&] {
+    if (!fs::exists(runtime_ + "/" + socket_)) return false;
+    if (!xwayland) return true;
+    const std::string log = Log();
+    const std::string mark = "xserver listening on display ";
+    const size_t at = log.find(mark);
+    if (at == std::string::npos) return false;
+    xwaylandDisplay_ = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+    return true;
+  });
+  // The desktop's background and panel come a moment after the socket.
+  if (running_) usleep(500000);
+}
+
+Weston::~Weston() {
+  Stop(pid_);
+  if (!runtime_.empty()) fs::remove_all(runtime_);
+}
+
+std::vector<std::string> Weston::WaylandEnv() const {
+  return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + socket_, "SDL_VIDEODRIVER=wayland",
+          "DISPLAY="};
+}
+
+std::vector<std::string> Weston::XWaylandEnv() const {
+  return {"XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=" + xwaylandDisplay_, "WAYLAND_DISPLAY="};
+}
+
+std::string Weston::Log() const { return ReadAll(runtime_ + "/weston.log"); }
+
+}  // namespace testing_support
