@@ -4,7 +4,7 @@
 
 #include "platform/Bitmap.h"
 #include "shell/StoredData.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 
 namespace shell {
@@ -31,7 +31,7 @@ TForm1::TForm1(FormServices services)
   DXDraw1.OnMouseMove = [this](dx::TShiftState s, int x, int y) { DXDraw1MouseMove(s, x, y); };
 
   for (int i = 0; i < kImageItemCount; ++i) {
-    const ImageItemDescription& d = kImageItems[size_t(i)];
+    const ImageItemData& d = kImageItems[size_t(i)];
     dx::TPictureCollectionItem& item = DXImageList1[i];
     item.Transparent = d.Transparent;
     item.TransparentColor = d.TransparentColor;

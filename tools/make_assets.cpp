@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         EncodeWave(kSounds[i], synths[i](static_cast<int>(kSounds[i].dataBytes / 4)), reports[i]));
 
   for (const Picture& p : pics) WriteFile(root + "/Data1/" + p.name, EncodeBmp(p.img));
-  WriteFile(root + "/data/Blank.bmp", EncodeBmp(Image(50, 50, kBlack)));
+  WriteFile(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));
   for (int i = 0; i < 3; ++i)
     WriteFile(root + "/data/" + kSounds[i].name + ".wav", waves[size_t(i)]);
 

@@ -9,7 +9,7 @@
 
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "support/SceneFixture.h"
 
 namespace {

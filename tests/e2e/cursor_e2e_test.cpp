@@ -9,7 +9,7 @@
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
 #include "shell/Unit3.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 
 namespace {
 

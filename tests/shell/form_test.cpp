@@ -7,7 +7,7 @@
 #include "platform/Bitmap.h"
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 
 namespace {
@@ -23,9 +23,9 @@ struct ExpectedSprite {
 
 // Creation order, with the first picture and place of each.
 const ExpectedSprite kFirstSprites[] = {
-    {typeid(TCur), kCursor, 0, 0},       {typeid(TPlay), kStart, 300, 455},
-    {typeid(TThing), kBlank, 100, 180},  {typeid(TDoor), kDoorTitle, 300, 55},
-    {typeid(TMenu), kClose, 760, 0},     {typeid(TBag), kFon24, 0, 0},
+    {typeid(TCur), kCursor, 0, 0},      {typeid(TPlay), kStart, 300, 455},
+    {typeid(TThing), kBlank, 100, 180}, {typeid(TDoor), kDoorTitle, 300, 55},
+    {typeid(TMenu), kClose, 760, 0},    {typeid(TBag), kFon24, 0, 0},
 };
 
 TEST_F(ShellTest, StartUpLoadsEveryPictureAndCreatesTheSixSpritesInOrder) {
@@ -74,14 +74,13 @@ TEST_F(ShellTest, StartUpLoadsEveryPictureAndCreatesTheSixSpritesInOrder) {
 }
 
 struct BrokenPicture {
-  const char* name;        // file in Data1 to take away or spoil
+  const char* name;         // file in Data1 to take away or spoil
   const char* replacement;  // empty: the file is missing
   const char* message;
   int loaded;  // items below this one have their pictures
 };
 
-class BrokenPictureTest : public ShellTest,
-                          public ::testing::WithParamInterface<BrokenPicture> {};
+class BrokenPictureTest : public ShellTest, public ::testing::WithParamInterface<BrokenPicture> {};
 
 TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
   const BrokenPicture& p = GetParam();
@@ -105,10 +104,10 @@ TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenPictureTest,
-    ::testing::Values(
-        BrokenPicture{"C1.bmp", "", "Cannot open file Data1\\C1.bmp.", 1},
-        BrokenPicture{"Close1.bmp", "GIF89a not a bitmap at all", "Bitmap image is not valid.", 3},
-        BrokenPicture{"Fon3.bmp", "BM\x10\x00", "Stream read error.", 6}));
+    ::testing::Values(BrokenPicture{"C1.bmp", "", "Cannot open file Data1\\C1.bmp.", 1},
+                      BrokenPicture{"Close1.bmp", "GIF89a not a bitmap at all",
+                                    "Bitmap image is not valid.", 3},
+                      BrokenPicture{"Fon3.bmp", "BM\x10\x00", "Stream read error.", 6}));
 
 TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
   shell::TForm1& f = Build();
@@ -140,19 +139,18 @@ TEST_P(KeyTest, ThresholdKeys) {
   EXPECT_FALSE(app.terminated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
-    ::testing::Values(KeyCase{"F1Once", dx::VK_F1, 0, 1, 20, 30},
-                      KeyCase{"F1HeldStopsAt200", dx::VK_F1, 0, 25, 20, 200},
-                      KeyCase{"F1At190", dx::VK_F1, 0, 1, 190, 200},
-                      KeyCase{"F2Once", dx::VK_F2, 0, 1, 20, 10},
-                      KeyCase{"F2HeldStopsAt10", dx::VK_F2, 0, 25, 200, 10},
-                      KeyCase{"ShiftF1", dx::VK_F1, dx::ssShift, 1, 20, 30},
-                      KeyCase{"CtrlF1", dx::VK_F1, dx::ssCtrl, 1, 20, 30},
-                      KeyCase{"F3", dx::VK_F1 + 2, 0, 3, 20, 20},
-                      KeyCase{"LetterA", 'A', 0, 3, 20, 20},
-                      KeyCase{"Enter", 13, 0, 3, 20, 20}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         ::testing::Values(KeyCase{"F1Once", dx::VK_F1, 0, 1, 20, 30},
+                                           KeyCase{"F1HeldStopsAt200", dx::VK_F1, 0, 25, 20, 200},
+                                           KeyCase{"F1At190", dx::VK_F1, 0, 1, 190, 200},
+                                           KeyCase{"F2Once", dx::VK_F2, 0, 1, 20, 10},
+                                           KeyCase{"F2HeldStopsAt10", dx::VK_F2, 0, 25, 200, 10},
+                                           KeyCase{"ShiftF1", dx::VK_F1, dx::ssShift, 1, 20, 30},
+                                           KeyCase{"CtrlF1", dx::VK_F1, dx::ssCtrl, 1, 20, 30},
+                                           KeyCase{"F3", dx::VK_F1 + 2, 0, 3, 20, 20},
+                                           KeyCase{"LetterA", 'A', 0, 3, 20, 20},
+                                           KeyCase{"Enter", 13, 0, 3, 20, 20}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ShellTest, EscEndsTheProgram) {
   CopyPictures();

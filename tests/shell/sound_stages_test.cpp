@@ -168,7 +168,7 @@ TEST_F(SoundStagesTest, EnteringStage4LoopsOFromItsFirstSample) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
   const size_t clicked = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
   WAIT_FOR(clicked + kLatency + kO.size() * 3 / 2);
   const Stream s = Recorded();
 
@@ -181,10 +181,10 @@ TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
   const size_t toStage5 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToStage5));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToSoundV));
   WAIT_FOR(toStage5 + kLatency + 16384);
   const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToSoundO));
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO);
   EXPECT_TRUE(form->Timer1.Enabled()) << "the stage timer stays on";
   WAIT_FOR(toStage4 + kLatency + kO.size() * 5 / 4);
@@ -212,7 +212,7 @@ TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
   form->FormKeyDown(f2, 0);
   ASSERT_EQ(form->Scene.Threshold, 10);
   const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
   WAIT_FOR(toStage4 + kLatency + 8192);
   for (int i = 1; i < 10; ++i) Tick();
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO) << "stage 7 before the 10th tick";

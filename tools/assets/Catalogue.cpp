@@ -1,6 +1,8 @@
 #include "assets/Catalogue.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "assets/Layout.h"
 #include "assets/Maths.h"
@@ -15,39 +17,59 @@ Image Strip(const std::vector<Image>& cells) {
   return im;
 }
 
+std::string FileName(sprites::ImageItem item) {
+  const std::string file = sprites::kImageItems[size_t(item)].File;
+  return file.substr(file.find_last_of('\\') + 1);
+}
+
+Rgb KeyOf(sprites::ImageItem item) {
+  const uint32_t c = sprites::kImageItems[size_t(item)].TransparentColor;
+  return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+}
+
+Image BlankPicture() {
+  const sprites::ImageItemData& d = sprites::kImageItems[sprites::kBlank];
+  return Image(d.PictureWidth, d.PictureHeight, kBlack);
+}
+
 std::vector<Picture> MakePictures() {
+  using namespace sprites;
   std::vector<Picture> p;
   // Copies that stay put while the vector grows: the pictures drawn over them
   // mix their soft edges with them.
   const Image fon24 = MakeFon24();
   const Image fon3 = MakeFon3();
-  auto door = [&](const char* name, std::vector<DoorPose> poses, bool sign) {
+  auto add = [&](ImageItem item, Image img) {
+    const ImageItemData& d = kImageItems[size_t(item)];
+    p.push_back({FileName(item), std::move(img), d.PatternWidth, d.PatternHeight, item});
+  };
+  auto door = [&](ImageItem item, std::vector<DoorPose> poses, bool sign) {
     std::vector<Image> cells;
     for (const DoorPose& pose : poses) cells.push_back(MakeRoomDoor(pose, false, sign, fon3));
-    p.push_back({name, Strip(cells), kDoorW, kDoorH});
+    add(item, Strip(cells));
   };
-  auto still = [&](const char* name, MainKind kind, Rgb key) {
-    p.push_back({name, MakeMain(kind, 0, key, fon3)});
+  auto still = [&](ImageItem item, MainKind kind) {
+    add(item, MakeMain(kind, 0, KeyOf(item), fon3));
   };
-  auto loop = [&](const char* name, MainKind kind) {
+  auto loop = [&](ImageItem item, MainKind kind) {
     std::vector<Image> cells;
     for (int i = 0; i < kMainPatterns; ++i)
-      cells.push_back(MakeMain(kind, static_cast<double>(i) / kMainPatterns, kAqua, fon3));
-    p.push_back({name, Strip(cells), kMainW, kMainH});
+      cells.push_back(MakeMain(kind, static_cast<double>(i) / kMainPatterns, KeyOf(item), fon3));
+    add(item, Strip(cells));
   };
   // In the order of the image items; item 13, the blank picture, is stored
   // in the program.
-  p.push_back({"Fon24.bmp", fon24});
-  p.push_back({"C1.bmp", MakeCursor(false)});
-  p.push_back({"C1.1.bmp", MakeCursor(true)});
-  p.push_back({"Close1.bmp", MakeClose()});
-  p.push_back({"Start3.bmp", MakeStart(fon24)});
-  p.push_back({"Door0.2.bmp", MakeTitleDoor(fon24)});
-  p.push_back({"Fon3.bmp", fon3});
-  still("Basis0an.bmp", MainKind::Basis0, kAqua);
-  p.push_back({"DoorA.bmp", MakeRoomDoor({0, Beyond::Warm, 0}, true, false, fon3)});
+  add(kFon24, fon24);
+  add(kCursor, MakeCursor(false));
+  add(kCursorOver, MakeCursor(true));
+  add(kClose, MakeClose());
+  add(kStart, MakeStart(fon24));
+  add(kDoorTitle, MakeTitleDoor(fon24));
+  add(kFon3, fon3);
+  still(kBasis0, MainKind::Basis0);
+  add(kDoorA, MakeRoomDoor({0, Beyond::Warm, 0}, true, false, fon3));
   // Stage 8: the door swings open on the night and falls shut again.
-  door("Door1.bmp",
+  door(kDoorStage8,
        {{14, Beyond::Night, 0.3},
         {42, Beyond::Night, 0.6},
         {70, Beyond::Night, 1.0},
@@ -56,7 +78,7 @@ std::vector<Picture> MakePictures() {
         {0, Beyond::Night, 0.2}},
        false);
   // The closing screen: the door opens wide on a bright light.
-  door("Door2a.bmp",
+  door(kDoorClosing,
        {{10, Beyond::Bright, 0.2},
         {28, Beyond::Bright, 0.4},
         {46, Beyond::Bright, 0.6},
@@ -64,22 +86,28 @@ std::vector<Picture> MakePictures() {
         {80, Beyond::Bright, 1.0}},
        true);
   // Stage 1: the door opens on a warm light, and stays open.
-  door("D29a.bmp",
+  door(kDoorStage1,
        {{8, Beyond::Warm, 0.2},
         {24, Beyond::Warm, 0.4},
         {40, Beyond::Warm, 0.6},
         {56, Beyond::Warm, 0.8},
         {72, Beyond::Warm, 1.0}},
        false);
-  p.push_back({"B16.bmp", MakeB16(fon3)});
-  still("Basis2An.bmp", MainKind::Basis2, kLime);
-  still("Basis5An.bmp", MainKind::Basis5, kLime);
-  loop("06a.bmp", MainKind::Hum);
-  loop("16an.bmp", MainKind::Wind);
-  loop("96an.bmp", MainKind::Chime);
-  p.push_back({"b10.bmp", MakeB10(fon3)});
+  add(kPopUpStage1, MakeB16(fon3));
+  still(kBasis2, MainKind::Basis2);
+  still(kBasis5, MainKind::Basis5);
+  loop(kAnimStage4, MainKind::Hum);
+  loop(kAnimStage5, MainKind::Wind);
+  loop(kAnimStage6, MainKind::Chime);
+  add(kPopUpStage7, MakeB10(fon3));
   for (Picture& pic : p) pic.img.under = nullptr;  // fon24 and fon3 end here
   return p;
+}
+
+const Picture& Find(const std::vector<Picture>& pics, sprites::ImageItem item) {
+  for (const Picture& p : pics)
+    if (p.item == item) return p;
+  Fail("no picture for item " + std::to_string(int(item)));
 }
 
 const Picture& Find(const std::vector<Picture>& pics, std::string_view name) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/Draw.h"
+#include "sprites/SpriteTables.h"
 
 namespace assets {
 
@@ -14,6 +15,7 @@ struct Picture {
   std::string name;  // file name under Data1
   Image img;
   int patW = 0, patH = 0;  // 0: one pattern, the whole picture
+  sprites::ImageItem item = sprites::kBlank;
   int Patterns() const { return patW ? (img.w / patW) * (img.h / patH) : 1; }
   int W() const { return patW ? patW : img.w; }
   int H() const { return patH ? patH : img.h; }
@@ -30,8 +32,17 @@ Image Strip(const std::vector<Image>& cells);
 // Patterns of a looping animation: the last one flows into the first.
 constexpr int kMainPatterns = 6;
 
+// The file name of an item's picture under Data1, and its colour key.
+std::string FileName(sprites::ImageItem item);
+Rgb KeyOf(sprites::ImageItem item);
+
+// The picture stored inside the program for the blank item: every pixel black.
+Image BlankPicture();
+
+// The pictures of the image items in their order, all but the stored blank.
 std::vector<Picture> MakePictures();
 
+const Picture& Find(const std::vector<Picture>& pics, sprites::ImageItem item);
 const Picture& Find(const std::vector<Picture>& pics, std::string_view name);
 
 }  // namespace assets

@@ -13,28 +13,24 @@ namespace assets {
 
 std::vector<Layer> SceneLayers(const std::vector<Picture>& pics, int screen, int stage,
                                int doorPattern, int mainPattern, bool popUp) {
-  static const char* const kPlayByStage[] = {
-      "Basis0an.bmp", "Basis0an.bmp", "Basis2An.bmp", "Basis5An.bmp", "06a.bmp",
-      "16an.bmp",     "96an.bmp",     "Basis2An.bmp", "Basis0an.bmp", "Basis0an.bmp"};
+  using namespace sprites;
   auto& F = pics;
   std::vector<Layer> l;
-  l.push_back({&Find(F, screen == kTitle ? "Fon24.bmp" : "Fon3.bmp"), 0, 0, 0});
-  l.push_back({&Find(F, "Close1.bmp"), 0, kCloseArea.x0, kCloseArea.y0});
-  const char* door = screen == kTitle     ? "Door0.2.bmp"
-                     : screen == kClosing ? "Door2a.bmp"
-                     : stage == 1         ? "D29a.bmp"
-                     : stage == 8         ? "Door1.bmp"
-                                          : "DoorA.bmp";
+  l.push_back({&Find(F, screen == kTitle ? kFon24 : kFon3), 0, 0, 0});
+  l.push_back({&Find(F, kClose), 0, kCloseArea.x0, kCloseArea.y0});
+  const ImageItem door = screen == kTitle     ? kDoorTitle
+                         : screen == kClosing ? kDoorClosing
+                                              : kDoorByStage[size_t(stage)];
   const Picture& d = Find(F, door);
   l.push_back({&d, std::min(doorPattern, d.Patterns() - 1), kDoorArea.x0, kDoorArea.y0});
-  if (screen == kMainScene && stage == 1 && popUp)
-    l.push_back({&Find(F, "B16.bmp"), 0, kB16Area.x0, kB16Area.y0});
-  if (screen == kMainScene && stage == 7)
-    l.push_back({&Find(F, "b10.bmp"), 0, kB10Area.x0, kB10Area.y0});
+  if (screen == kMainScene && stage == scene::kStageDoorOpens && popUp)
+    l.push_back({&Find(F, kPopUpStage1), 0, kB16Area.x0, kB16Area.y0});
+  if (screen == kMainScene && stage == scene::kStageRunOut)
+    l.push_back({&Find(F, kPopUpStage7), 0, kB10Area.x0, kB10Area.y0});
   if (screen == kTitle) {
-    l.push_back({&Find(F, "Start3.bmp"), 0, kStartArea.x0, kStartArea.y0});
+    l.push_back({&Find(F, kStart), 0, kStartArea.x0, kStartArea.y0});
   } else {
-    const Picture& m = Find(F, kPlayByStage[stage]);
+    const Picture& m = Find(F, kPlayByStage[size_t(stage)]);
     l.push_back({&m, mainPattern % m.Patterns(), kMainArea.x0, kMainArea.y0});
   }
   return l;
@@ -77,7 +73,7 @@ std::vector<Where> WhereRowCounts(const HotSpot& s) {
       // still move the stage on there (to 7, 8, 9), which changes the main picture.
       for (int stage : {0, 7, 8, 9}) w.push_back({kClosing, stage});
     } else {
-      for (int stage = 0; stage < 10; ++stage)
+      for (int stage = 0; stage < scene::kStageCount; ++stage)
         if (s.stages.empty() ||
             std::find(s.stages.begin(), s.stages.end(), stage) != s.stages.end())
           w.push_back({kMainScene, stage});
@@ -100,20 +96,24 @@ void CheckHotSpots(const std::vector<Picture>& pics) {
             for (int x = r.x0; x < r.x1; ++x) {
               const Picture* top = TopAt(layers, x, y);
               ++all;
-              if (top && top->name == s.markedOn) ++own;
+              if (top && top->item == s.markedOn) ++own;
             }
           const Picture* centre = TopAt(layers, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-          if (!centre || centre->name != s.markedOn || own * 4 < all * 3)
-            Fail("hot spot row " + std::to_string(s.row) + " is not shown by " + s.markedOn +
-                 " on screen " + std::to_string(w.screen) + " stage " + std::to_string(w.stage));
+          if (!centre || centre->item != s.markedOn || own * 4 < all * 3)
+            Fail("hot spot row " + std::to_string(s.row) + " is not shown by " +
+                 FileName(s.markedOn) + " on screen " + std::to_string(w.screen) + " stage " +
+                 std::to_string(w.stage));
         }
   }
 }
 
 void CheckMainPictures(const std::vector<Picture>& pics) {
-  for (const char* name :
-       {"Basis0an.bmp", "Basis2An.bmp", "Basis5An.bmp", "06a.bmp", "16an.bmp", "96an.bmp"}) {
-    const Picture& m = Find(pics, name);
+  std::vector<sprites::ImageItem> mains;
+  for (sprites::ImageItem item : sprites::kPlayByStage)
+    if (std::find(mains.begin(), mains.end(), item) == mains.end()) mains.push_back(item);
+  for (sprites::ImageItem item : mains) {
+    const Picture& m = Find(pics, item);
+    const std::string name = m.name;
     for (int i = 0; i < m.Patterns(); ++i) {
       Rect pr = m.Pattern(i);
       int clear = 0, all = 0;
@@ -125,58 +125,46 @@ void CheckMainPictures(const std::vector<Picture>& pics) {
           clear += m.img.Clear(pr.x0 + lx, pr.y0 + ly);
         }
       if (clear * 100 < all * 85)
-        Fail(std::string(name) + " hides too much of the door (" +
-             std::to_string(clear * 100 / all) + "% clear)");
+        Fail(name + " hides too much of the door (" + std::to_string(clear * 100 / all) +
+             "% clear)");
     }
   }
   struct PopUp {
-    const char* popUp;
-    const char* over;
+    sprites::ImageItem popUp;
     int stage;
+    Rect area;
   };
-  for (PopUp pu : {PopUp{"B16.bmp", "Basis0an.bmp", 1}, PopUp{"b10.bmp", "Basis2An.bmp", 7}}) {
+  for (PopUp pu : {PopUp{sprites::kPopUpStage1, scene::kStageDoorOpens, kB16Area},
+                   PopUp{sprites::kPopUpStage7, scene::kStageRunOut, kB10Area}}) {
     auto layers = SceneLayers(pics, kMainScene, pu.stage, 4, 0, true);
     const Picture& pop = Find(pics, pu.popUp);
-    Rect area = pu.stage == 1 ? kB16Area : kB10Area;
+    const Rect area = pu.area;
     for (int y = area.y0; y < area.y1; ++y)
       for (int x = area.x0; x < area.x1; ++x) {
         if (pop.img.Clear(x - area.x0, y - area.y0)) continue;
         if (TopAt(layers, x, y) != &pop)
-          Fail(std::string(pu.over) + " covers " + pu.popUp + " at (" + std::to_string(x) + ", " +
-               std::to_string(y) + ")");
+          Fail(FileName(sprites::kPlayByStage[size_t(pu.stage)]) + " covers " + pop.name + " at (" +
+               std::to_string(x) + ", " + std::to_string(y) + ")");
       }
   }
 }
 
 void CheckSizes(const std::vector<Picture>& pics) {
-  struct Want {
-    const char* name;
-    int w, h, patterns;
-    Rgb key;
-    bool keyed;
-  };
-  const Want wants[] = {
-      {"Fon24.bmp", 800, 600, 1, kBlack, false},  {"C1.bmp", 32, 32, 1, kWhite, true},
-      {"C1.1.bmp", 32, 32, 1, kWhite, true},      {"Close1.bmp", 40, 30, 1, kLime, true},
-      {"Start3.bmp", 250, 80, 1, kLime, true},    {"Door0.2.bmp", 210, 330, 1, kLime, true},
-      {"Fon3.bmp", 800, 600, 1, kBlack, false},   {"Basis0an.bmp", 340, 520, 1, kAqua, true},
-      {"DoorA.bmp", 210, 330, 1, kLime, true},    {"Door1.bmp", 210, 330, 6, kLime, true},
-      {"Door2a.bmp", 210, 330, 5, kLime, true},   {"D29a.bmp", 210, 330, 5, kLime, true},
-      {"B16.bmp", 120, 110, 1, kLime, true},      {"Basis2An.bmp", 340, 520, 1, kLime, true},
-      {"Basis5An.bmp", 340, 520, 1, kLime, true}, {"06a.bmp", 340, 520, 6, kAqua, true},
-      {"16an.bmp", 340, 520, 6, kAqua, true},     {"96an.bmp", 340, 520, 6, kAqua, true},
-      {"b10.bmp", 200, 150, 1, kLime, true},
-  };
-  if (pics.size() != std::size(wants)) Fail("expected nineteen pictures");
-  for (const Want& w : wants) {
-    const Picture& p = Find(pics, w.name);
-    if (p.W() != w.w || p.H() != w.h || p.Patterns() != w.patterns ||
-        p.img.key.has_value() != w.keyed || (w.keyed && *p.img.key != w.key))
-      Fail(std::string(w.name) + " has the wrong size, patterns or key");
+  if (pics.size() != sprites::kImageItemCount - 1) Fail("expected nineteen pictures");
+  for (int i = 0; i < sprites::kImageItemCount; ++i) {
+    const auto item = sprites::ImageItem(i);
+    const sprites::ImageItemData& want = sprites::kImageItems[size_t(i)];
+    if (want.File == nullptr) continue;
+    const Picture& p = Find(pics, item);
+    if (p.name != FileName(item) || p.img.w != want.PictureWidth || p.img.h != want.PictureHeight ||
+        p.patW != want.PatternWidth || p.patH != want.PatternHeight ||
+        p.img.key.has_value() != want.Transparent ||
+        (want.Transparent && *p.img.key != KeyOf(item)))
+      Fail(p.name + " has the wrong size, patterns or key");
   }
-  for (const char* cursor : {"C1.bmp", "C1.1.bmp"})
+  for (sprites::ImageItem cursor : {sprites::kCursor, sprites::kCursorOver})
     if (Find(pics, cursor).img.Clear(0, 0))
-      Fail(std::string(cursor) + ": the tip must be pixel (0, 0)");
+      Fail(FileName(cursor) + ": the tip must be pixel (0, 0)");
 }
 
 void CheckFiles(const std::string& root) {
@@ -195,7 +183,7 @@ void CheckFiles(const std::string& root) {
     if (!ok) Fail(path + " is not the expected RIFF WAVE layout");
   }
   std::vector<Picture> want = MakePictures();
-  want.push_back({"Blank.bmp", Image(50, 50, kBlack)});  // every pixel black
+  want.push_back({"Blank.bmp", BlankPicture()});
   for (const Picture& p : want) {
     std::string path = root + (p.name == "Blank.bmp" ? "/data/" : "/Data1/") + p.name;
     std::vector<uint8_t> b = ReadFile(path);

@@ -16,9 +16,9 @@ namespace assets {
 
 struct Rect {
   int x0, y0, x1, y1;  // x0 <= x < x1, y0 <= y < y1
-  bool Has(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-  int W() const { return x1 - x0; }
-  int H() const { return y1 - y0; }
+  constexpr bool Has(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+  constexpr int W() const { return x1 - x0; }
+  constexpr int H() const { return y1 - y0; }
 };
 
 struct Image {

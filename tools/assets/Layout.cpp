@@ -1,25 +1,44 @@
 #include "assets/Layout.h"
 
+#include <iterator>
+
 namespace assets {
 
-const std::vector<HotSpot> kHotSpots = {
-    {1, kAnyScreen, {}, 750, 800, -1, 30, "Close1.bmp"},
-    {2, kTitle, {}, 300, 550, 465, 530, "Start3.bmp"},
-    {3, kMainScene, {0, 9}, 320, 350, 200, 230, "DoorA.bmp"},
-    {4, kMainScene, {0}, 590, 640, 530, 580, "Fon3.bmp"},
-    {5, kMainScene, {1}, 590, 650, 375, 405, "B16.bmp"},
-    {6, kMainScene, {1}, 590, 650, 415, 445, "B16.bmp"},
-    {7, kMainScene, {2}, 450, 500, 380, 430, "Basis2An.bmp"},
-    {8, kMainScene, {2}, 380, 410, 190, 210, "Basis2An.bmp"},
-    {9, kMainScene, {2}, 380, 410, 315, 335, "Basis2An.bmp"},
-    {10, kMainScene, {4}, 370, 400, 390, 410, "06a.bmp"},
-    {11, kMainScene, {5}, 395, 430, 210, 250, "16an.bmp"},
-    {12, kMainScene, {5}, 365, 400, 390, 430, "16an.bmp"},
-    {13, kMainScene, {3}, 420, 465, 375, 405, "Basis5An.bmp"},
-    {14, kMainScene, {3}, 365, 410, 345, 375, "Basis5An.bmp"},
-    {15, kMainScene, {6}, 365, 420, 375, 415, "96an.bmp"},
-    {16, kClosing, {}, 320, 400, 90, 340, "Door2a.bmp"},
+namespace {
+
+// The picture that marks each row of the table, row 1 first.
+constexpr sprites::ImageItem kMarkedOn[] = {
+    sprites::kClose,       sprites::kStart,       sprites::kDoorA,      sprites::kFon3,
+    sprites::kPopUpStage1, sprites::kPopUpStage1, sprites::kBasis2,     sprites::kBasis2,
+    sprites::kBasis2,      sprites::kAnimStage4,  sprites::kAnimStage5, sprites::kAnimStage5,
+    sprites::kBasis5,      sprites::kBasis5,      sprites::kAnimStage6, sprites::kDoorClosing,
 };
+static_assert(std::size(kMarkedOn) == scene::kHotSpotRows);
+
+int Bound(double v) {
+  if (v > kScreen.x1) return kScreen.x1;
+  if (v < kScreen.y0) return kScreen.y0 - 1;
+  return int(v);
+}
+
+std::vector<HotSpot> FromTheScene() {
+  std::vector<HotSpot> spots;
+  for (int i = 0; i < scene::kHotSpotRows; ++i) {
+    const scene::HotSpotRow& r = scene::kHotSpots[i];
+    std::vector<int> stages;
+    if (r.Counts.Stage != scene::When::kAny) {
+      stages.push_back(r.Counts.Stage);
+      if (r.Counts.OrStage != r.Counts.Stage) stages.push_back(r.Counts.OrStage);
+    }
+    spots.push_back({i + 1, r.Counts.Screen, stages, Bound(r.Left), Bound(r.Right), Bound(r.Top),
+                     Bound(r.Bottom), kMarkedOn[i]});
+  }
+  return spots;
+}
+
+}  // namespace
+
+const std::vector<HotSpot> kHotSpots = FromTheScene();
 
 const HotSpot& Row(int row) { return kHotSpots[size_t(row - 1)]; }
 

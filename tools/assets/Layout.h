@@ -2,33 +2,46 @@
 // hot spots their marks must cover.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "assets/Draw.h"
+#include "scene/SceneTables.h"
+#include "sprites/SpriteTables.h"
 
 namespace assets {
 
-// Where the sprites draw their pictures on the 800 by 600 screen.
+// The screen, and where the sprites draw their pictures on it: each sprite's
+// place with the size of one pattern of the item it shows there.
 constexpr Rect kScreen{0, 0, 800, 600};
-constexpr Rect kDoorArea{300, 55, 510, 385};
-constexpr Rect kMainArea{220, 80, 560, 600};
-constexpr Rect kB16Area{550, 350, 670, 460};
-constexpr Rect kB10Area{500, 250, 700, 400};
-constexpr Rect kStartArea{300, 455, 550, 535};
-constexpr Rect kCloseArea{760, 0, 800, 30};
-constexpr int kCursorSize = 32;
-constexpr int kDoorW = 210, kDoorH = 330, kMainW = 340, kMainH = 520;
+constexpr Rect AreaOf(sprites::Place at, sprites::ImageItem item) {
+  const sprites::ImageItemData& d = sprites::kImageItems[size_t(item)];
+  const int x = int(at.X), y = int(at.Y);
+  return {x, y, x + (d.PatternWidth > 0 ? d.PatternWidth : d.PictureWidth),
+          y + (d.PatternHeight > 0 ? d.PatternHeight : d.PictureHeight)};
+}
+constexpr Rect kDoorArea = AreaOf(sprites::kDoorPlace, sprites::kDoorA);
+constexpr Rect kMainArea = AreaOf(sprites::kMainPicturePlace, sprites::kBasis0);
+constexpr Rect kB16Area = AreaOf(sprites::kPopUpStage1Place, sprites::kPopUpStage1);
+constexpr Rect kB10Area = AreaOf(sprites::kPopUpStage7Place, sprites::kPopUpStage7);
+constexpr Rect kStartArea = AreaOf(sprites::kStartButtonPlace, sprites::kStart);
+constexpr Rect kCloseArea = AreaOf(sprites::kClosePlace, sprites::kClose);
+constexpr int kCursorSize = sprites::kImageItems[sprites::kCursor].PictureWidth;
+constexpr int kDoorW = kDoorArea.W(), kDoorH = kDoorArea.H();
+constexpr int kMainW = kMainArea.W(), kMainH = kMainArea.H();
 
-constexpr int kTitle = 0, kMainScene = 1, kClosing = 2, kAnyScreen = -1;
+constexpr int kTitle = scene::kTitleScreen, kMainScene = scene::kMainScene,
+              kClosing = scene::kClosingScreen, kAnyScreen = scene::When::kAny;
 
-// The hot-spot table of the scene, with open bounds; row 1 has no right and no
-// top bound, written here as 800 and -1.
+// A row of the scene's hot-spot table with whole-pixel open bounds, the
+// missing right and top bounds of row 1 written as 800 and -1, and the
+// picture that shows its mark.
 struct HotSpot {
   int row;
   int screen;
   std::vector<int> stages;  // empty: any stage
   int left, right, top, bottom;
-  const char* markedOn;  // the picture that shows the mark
+  sprites::ImageItem markedOn;
 };
 extern const std::vector<HotSpot> kHotSpots;
 

@@ -37,7 +37,7 @@ void WriteScreen(const std::vector<Picture>& pics, const std::string& dir, const
       out.At(x, y) = {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
     }
   if (screen != kTitle) Text(out, 708, 9, "20%", 2, C(255, 0, 0));
-  const Picture& cur = Find(pics, active ? "C1.1.bmp" : "C1.bmp");
+  const Picture& cur = Find(pics, active ? sprites::kCursorOver : sprites::kCursor);
   for (int y = 0; y < cur.img.h; ++y)
     for (int x = 0; x < cur.img.w; ++x)
       if (!cur.img.Clear(x, y) && kScreen.Has(mx + x, my + y))
