@@ -61,6 +61,18 @@ void DXDraw1MouseDown(SceneState& s, SceneDevices& d, dx::TShiftState shift) {
   if (left && s.HotSpot == kHotToEnd) s.Stage = kStageEnd;
 }
 
+bool ThresholdKey(SceneState& s, int key) {
+  if (key == dx::VK_F1) {
+    if (s.Threshold < kThresholdMax) s.Threshold += kThresholdStep;
+    return true;
+  }
+  if (key == dx::VK_F2) {
+    if (s.Threshold > kThresholdMin) s.Threshold -= kThresholdStep;
+    return true;
+  }
+  return false;
+}
+
 // The stop of stage 1 asks for stage 1: leaving it before the second tick
 // keeps the timer counting in the next stage, on to the threshold. Lowering
 // the threshold to or below Ticks lets the count pass it without a match.

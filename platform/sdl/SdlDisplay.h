@@ -14,6 +14,7 @@
 
 #include "platform/DXDraw.h"
 #include "platform/DisplayMode.h"
+#include "platform/sdl/SdlFrameCopy.h"
 #include "platform/sdl/SdlPtr.h"
 
 namespace dx {
@@ -66,7 +67,7 @@ class SdlDisplay : public IDisplayDevice {
   TDisplayMode mode_;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
-  std::vector<uint32_t> to32_;  // RGB565 -> the window surface's 32-bit format
+  FrameCopy copy_;
   uint64_t presents_ = 0;
   uint64_t nextVblankNs_ = 0;
   uint64_t periodNs_ = 16666667;

@@ -73,6 +73,68 @@ TEST_F(ShellTest, StartUpLoadsEveryPictureAndCreatesTheSixSpritesInOrder) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(typeid(*order[i]), *drawn[i]) << i;
 }
 
+// The image items of the main window's stored description, written out once
+// more by hand: the file, the colour key where the item is keyed, and the
+// pattern size (0: the whole picture).
+struct ExpectedItem {
+  const char* file;
+  bool transparent;
+  dx::TColor key;
+  int patternWidth, patternHeight;
+};
+const ExpectedItem kExpectedItems[] = {
+    {"Data1\\Fon24.bmp", false, dx::clBlack, 0, 0},
+    {"Data1\\C1.bmp", true, dx::clWhite, 0, 0},
+    {"Data1\\C1.1.bmp", true, dx::clWhite, 0, 0},
+    {"Data1\\Close1.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Start3.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Door0.2.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Fon3.bmp", false, dx::clBlack, 0, 0},
+    {"Data1\\Basis0an.bmp", true, dx::clAqua, 0, 0},
+    {"Data1\\DoorA.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Door1.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\Door2a.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\D29a.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\B16.bmp", true, dx::clLime, 0, 0},
+    {nullptr, true, dx::clBlack, 0, 0},
+    {"Data1\\Basis2An.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Basis5An.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\06a.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\16an.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\96an.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\b10.bmp", true, dx::clLime, 0, 0},
+};
+
+TEST_F(ShellTest, ImageItemsHaveTheirFilesKeysAndPatternSizes) {
+  CopyPictures();
+  shell::TForm1& f = Build();
+  ASSERT_EQ(std::size(kExpectedItems), size_t(kImageItemCount));
+  for (int i = 0; i < kImageItemCount; ++i) {
+    SCOPED_TRACE(i);
+    const ExpectedItem& e = kExpectedItems[i];
+    const dx::TPictureCollectionItem& item = f.DXImageList1[i];
+    if (e.file == nullptr) {
+      EXPECT_EQ(kImageItems[size_t(i)].File, nullptr);
+    } else {
+      EXPECT_STREQ(kImageItems[size_t(i)].File, e.file);
+    }
+    EXPECT_EQ(item.Transparent, e.transparent);
+    if (e.transparent) {
+      EXPECT_EQ(item.TransparentColor, e.key);
+    }
+    EXPECT_EQ(item.PatternWidth, e.patternWidth);
+    EXPECT_EQ(item.PatternHeight, e.patternHeight);
+    // The picture loaded holds whole patterns of that size.
+    if (e.patternWidth > 0) {
+      EXPECT_EQ(item.Picture.Width % e.patternWidth, 0);
+      EXPECT_EQ(item.Picture.Height % e.patternHeight, 0);
+      EXPECT_GT(item.PatternCount(), 1);
+    } else {
+      EXPECT_EQ(item.PatternCount(), 1);
+    }
+  }
+}
+
 struct BrokenPicture {
   const char* name;         // file in Data1 to take away or spoil
   const char* replacement;  // empty: the file is missing

@@ -46,4 +46,21 @@ class MemoryDisplay : public dx::IDisplayDevice {
   dx::Surface16 last;
 };
 
+// Draws no text, and keeps what it was asked to draw last.
+class RecordingText : public dx::ITextRenderer {
+ public:
+  void TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
+               int pointSize) override {
+    last = {x, y, text, color, pointSize};
+    ++drawn;
+  }
+  struct Call {
+    int x = 0, y = 0;
+    std::string text;
+    dx::TColor color = 0;
+    int pointSize = 0;
+  } last;
+  int drawn = 0;
+};
+
 }  // namespace testing_support
