@@ -15,7 +15,6 @@ namespace {
 class QuietApplication : public dx::IApplication {
  public:
   void Terminate() override { terminated_ = true; }
-  bool Terminated() const override { return terminated_; }
   void ShowException(const std::exception& e) override { throw std::runtime_error(e.what()); }
 
  private:

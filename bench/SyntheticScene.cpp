@@ -165,7 +165,7 @@ SyntheticImages::SyntheticImages() {
     item.PatternWidth = d.PatternWidth;
     item.PatternHeight = d.PatternHeight;
   }
-  List.Restore();
+  List.MakeDisplayCopies();
 }
 
 int PutInFrameState(const std::string& name, scene::SceneState& s) {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/Sound.h"
 #include "platform/Timers.h"
 #include "scene/SceneState.h"

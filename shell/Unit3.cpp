@@ -47,7 +47,7 @@ TForm1::TForm1(FormServices services)
   Timer1.OnTimer = [this] { Timer1Timer(); };
 
   for (const WaveItemDescription& w : WaveItems()) DXWaveList1.Items.emplace_back(w.Name, w.Wave);
-  DXWaveList1.Restore();
+  DXWaveList1.MakeBuffers();
 
   DrawingSurface = &DXDraw1;
   FrameTimer = &DXTimer1;

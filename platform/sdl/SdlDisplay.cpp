@@ -65,7 +65,6 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
 }
 
 void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
-  pointerHidden_ = pointerHidden;
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   const int display = SDL_GetWindowDisplayIndex(window_.get());

@@ -49,7 +49,6 @@ class SdlDisplay : public IDisplayDevice {
   // or another window went away): shows the last frame again, or black where
   // no frame can be shown, so nothing stale stays there while frames pause.
   void Repaint();
-  bool PointerHidden() const { return pointerHidden_; }
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }
   // The mode taken by Open.
@@ -63,7 +62,6 @@ class SdlDisplay : public IDisplayDevice {
   SdlWindowPtr window_;
   bool open_ = false;
   bool lost_ = false;
-  bool pointerHidden_ = false;
   TDisplayMode mode_;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

@@ -117,7 +117,7 @@ void ExpectEveryRoadFollowsTheRule(const Draw& c) {
   item.PatternHeight = c.patternHeight;
   item.Transparent = c.transparent;
   item.TransparentColor = c.key;
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_LT(c.pattern, item.PatternCount());
   const TRect pattern = item.PatternRect(c.pattern);
   const Surface16& src = item.DisplaySurface();
@@ -356,14 +356,14 @@ TEST(BlitOracle, RandomPicturesWithManyKeyRuns) {
   }
 }
 
-// The runs are found with the key of the last Restore(); a key or flag
+// The runs are found with the key of the last MakeDisplayCopies(); a key or flag
 // changed since must still be honoured.
 TEST(BlitOracle, KeyChangedAfterTheDisplayCopyWasMade) {
   dx::TPictureCollectionItem item;
   item.Picture = RandomPicture(30, 4, dx::clLime, 0.3, 3);
   for (int i = 0; i < 30; i += 3) item.Picture.Pixels[size_t(i)] = dx::clWhite;
   item.TransparentColor = dx::clLime;
-  item.Restore();
+  item.MakeDisplayCopies();
   const TRect at{2, 1, 32, 5};
   for (const auto& [transparent, key] :
        {std::pair{true, dx::clWhite}, std::pair{false, dx::clLime}}) {

@@ -80,7 +80,7 @@ TEST_P(ColourKeyAfterConversion, PixelLeftOutWhenItConvertsToKey) {
   item.Picture = Row({c.pixel});
   item.Transparent = c.transparent;
   item.TransparentColor = c.key;
-  item.Restore();
+  item.MakeDisplayCopies();
   for (const TRect& dest : {TRect{0, 0, 1, 1}, TRect{0, 0, 2, 2}}) {
     Surface16 surface(2, 2);
     surface.Fill(kMarker);
@@ -113,7 +113,7 @@ TEST(ColourKeyAfterConversion, BlankPictureWithBlackKeyDrawsNothing) {
   blank.Picture = TPicture{50, 50, std::vector<TColor>(2500, dx::clBlack)};
   blank.TransparentColor = dx::clBlack;
   blank.Transparent = true;
-  blank.Restore();
+  blank.MakeDisplayCopies();
   Surface16 surface(60, 60);
   surface.Fill(kMarker);
   blank.StretchDraw(surface, {5, 5, 55, 55}, 0);
@@ -125,7 +125,7 @@ TEST(ColourKeyAfterConversion, KeyedPixelsInsideAPictureShowWhatIsBeneath) {
   TPictureCollectionItem item;
   item.Picture = Row({dx::clRed, dx::clLime, RGB(3, 252, 2), dx::clWhite});
   item.TransparentColor = dx::clLime;
-  item.Restore();
+  item.MakeDisplayCopies();
   Surface16 surface(4, 1);
   surface.Fill(kMarker);
   item.StretchDraw(surface, {0, 0, 4, 1}, 0);
@@ -160,7 +160,7 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
   EXPECT_EQ(item.Height(), c.wantHeight);
   EXPECT_EQ(item.PatternCount(), 0);
 
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), int(c.wantPatterns.size()));
   for (int i = 0; i < item.PatternCount(); ++i) {
     const TRect& want = c.wantPatterns[size_t(i)];
@@ -223,7 +223,7 @@ TEST(PatternCutting, NoPictureNoPatternsNoSize) {
   TPictureCollectionItem item;
   EXPECT_EQ(item.Width(), 0);
   EXPECT_EQ(item.Height(), 0);
-  item.Restore();
+  item.MakeDisplayCopies();
   EXPECT_EQ(item.PatternCount(), 0);
   Surface16 surface(2, 2);
   surface.Fill(kMarker);
@@ -242,13 +242,13 @@ TEST(PatternCutting, RestoreAgainTakesTheNewPicture) {
   item.Transparent = false;
   item.PatternWidth = item.PatternHeight = 2;
   item.Picture = Gradient(6, 2);
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), 3);
 
   // Until the next Restore the display copy is the old one.
   item.Picture = TPicture{2, 4, std::vector<TColor>(8, dx::clRed)};
   EXPECT_EQ(item.PatternCount(), 3);
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), 2);
   EXPECT_EQ(item.PatternRect(1), (TRect{0, 2, 2, 4}));
   Surface16 surface(2, 2);
@@ -264,7 +264,7 @@ TEST(ImageList, RestoreConvertsEveryItemAndIndexIsChecked) {
   list[0].Picture = Gradient(2, 2);
   list[2].Picture = Gradient(6, 2);
   list[2].PatternWidth = list[2].PatternHeight = 2;
-  list.Restore();
+  list.MakeDisplayCopies();
   EXPECT_EQ(list[0].PatternCount(), 1);
   EXPECT_EQ(list[1].PatternCount(), 0);
   EXPECT_EQ(list[2].PatternCount(), 3);

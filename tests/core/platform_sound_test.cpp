@@ -31,7 +31,7 @@ struct WaveListFixture {
     list.Items.emplace_back("o", o);
     list.Items.emplace_back("v", v);
     list.Items.emplace_back("a", a);
-    list.Restore();
+    list.MakeBuffers();
   }
   std::unique_ptr<dx::ISoundDevice> MakeDevice(bool withDevice) {
     if (!withDevice) return nullptr;
@@ -145,7 +145,7 @@ TEST_P(WaveListRestore, RefusesStoredSoundWithoutRiffWave) {
     const std::vector<uint8_t> bytes = GetParam().bytes;
     list.Items.emplace_back("o", bytes);
     try {
-      list.Restore();
+      list.MakeBuffers();
       ADD_FAILURE() << "accepted with device " << withDevice;
     } catch (const dx::EWaveError& e) {
       EXPECT_STREQ(e.what(), "Wave is invalid");

@@ -360,7 +360,7 @@ struct Drawn {
   Drawn(const TPicture& picture, int surfaceW, int surfaceH) : surface(surfaceW, surfaceH) {
     item.Picture = picture;
     item.Transparent = false;
-    item.Restore();
+    item.MakeDisplayCopies();
     sprite = &engine.Create<TImageSprite>();
     sprite->Image = &item;
     sprite->Width = item.Width();
@@ -470,7 +470,7 @@ TEST_P(SpritePatternIndex, DrawsFirstPatternPlusTruncatedPosition) {
   Drawn d(pic, 2, 2);
   d.item.PatternWidth = 2;
   d.item.PatternHeight = 2;
-  d.item.Restore();
+  d.item.MakeDisplayCopies();
   ASSERT_EQ(d.item.PatternCount(), 3);
   d.sprite->Width = 2;
   d.sprite->Height = 2;
@@ -501,8 +501,8 @@ TEST(SpritePattern, AfterChangeToFewerPatternsNotDrawnUntilNextUpdate) {
   animation.Transparent = false;
   still.Picture = single;
   still.Transparent = false;
-  animation.Restore();
-  still.Restore();
+  animation.MakeDisplayCopies();
+  still.MakeDisplayCopies();
 
   TDXSpriteEngine engine;
   TImageSprite& s = engine.Create<TImageSprite>();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
 #include "sprites/SpriteTables.h"

@@ -250,7 +250,7 @@ TEST(Cursor, AStageChangeCountsForTheLookupFromTheNextFrame) {
 TEST(Cursor, ASmallerActivePictureIsDrawnScaledToTheCreatedSize) {
   dx::TDXImageList images = testing_support::MakeSceneImages();
   images[kCursorOver].Picture = testing_support::MakeItemPicture(kCursorOver, 16, 16, 0, 0);
-  images[kCursorOver].Restore();
+  images[kCursorOver].MakeDisplayCopies();
   SceneFixture f(images);
   f.MoveMouse(760, 0);
   f.Frames(2);

@@ -82,7 +82,7 @@ TEST(ApplySoundMode, WithoutSoundDeviceEveryModeOnlyStoresTheFlags) {
   dx::TDXWaveList waves(noDevice);
   const std::vector<uint8_t> file = testing_support::MakeWaveFile();
   for (const char* name : {"o", "v", "a"}) waves.Items.emplace_back(name, file);
-  waves.Restore();
+  waves.MakeBuffers();
   SceneState s;
   for (int32_t mode : {kLoopV, kLoopO, kLoopA, kSilence}) {
     s.SoundMode = mode;

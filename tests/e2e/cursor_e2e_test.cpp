@@ -45,7 +45,7 @@ dx::Surface16 Title(int x, int y, bool swapped) {
         if (swapped) {
           std::swap(f.DXImageList1[sprites::kCursor].Picture,
                     f.DXImageList1[sprites::kCursorOver].Picture);
-          f.DXImageList1.Restore();
+          f.DXImageList1.MakeDisplayCopies();
         }
         f.Scene.MouseX = x;
         f.Scene.MouseY = y;

@@ -4,8 +4,6 @@
 // that stream.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "support/RecordingSoundDevice.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "platform/Sound.h"
 #include "platform/Wave.h"
 #include "platform/sdl/SdlSound.h"
+#include "support/RecordingSoundDevice.h"
 
 namespace {
 
@@ -323,7 +322,7 @@ TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
     ASSERT_TRUE(WaitFor(1024));
     dx::TDXWaveList waves(sound);
     waves.Items.emplace_back("o", file);
-    waves.Restore();
+    waves.MakeBuffers();
     dx::TWaveCollectionItem& o = waves[0];
 
     played = Written();
@@ -421,7 +420,7 @@ TEST(SdlSoundOpen, WaveListWithoutADeviceDoesNothing) {
   const auto file = RiffWave(kTone);
   dx::TDXWaveList waves(sound);
   waves.Items.emplace_back("o", file);
-  waves.Restore();
+  waves.MakeBuffers();
   waves[0].SetLooped(true);
   waves[0].Play();
   waves[0].SetLooped(false);

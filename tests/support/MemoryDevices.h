@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/DXDraw.h"
-#include "platform/Forms.h"
+#include "platform/Ports.h"
 
 namespace testing_support {
 
 class RecordingApplication : public dx::IApplication {
  public:
   void Terminate() override { terminated = true; }
-  bool Terminated() const override { return terminated; }
   void ShowException(const std::exception& e) override {
     boxes.push_back(dx::ErrorBoxText(e.what()));
   }

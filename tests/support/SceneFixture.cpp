@@ -54,7 +54,7 @@ dx::TDXImageList MakeSceneImages() {
       item.Picture = MakeItemPicture(i, width, height, d.PatternWidth, d.PatternHeight);
     }
   }
-  images.Restore();
+  images.MakeDisplayCopies();
   return images;
 }
 

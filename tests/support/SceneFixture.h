@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
 #include "platform/ImageList.h"
+#include "platform/Input.h"
 #include "platform/Sound.h"
 #include "platform/SpriteEngine.h"
 #include "platform/Surface16.h"
@@ -98,7 +98,7 @@ class SceneFixture : public sprites::SceneHost {
       waveFiles.push_back(MakeWaveFile());
       DXWaveList1.Items.emplace_back(name, waveFiles.back());
     }
-    DXWaveList1.Restore();
+    DXWaveList1.MakeBuffers();
     DXDraw1.Initialize();
     Timer1.Interval = 1000;
     Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Forms.h"
+#include "platform/Application.h"
 
 namespace {
 
