@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
           libfontconfig-dev fontconfig fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
+  # The gates of the test command: the format check and the bitmap fuzzer.
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+             clang-format-14 clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

@@ -13,9 +13,9 @@ int main(int, char** argv) {
   dx::SdlTextRenderer text;
   std::unique_ptr<shell::TForm1> form1;
   if (!application.CreateForm([&] {
-        form1 = std::make_unique<shell::TForm1>(shell::FormServices{
-            application, application.Display(), text, application.Clock(),
-            dx::SdlSoundDevice::Open()});
+        form1 = std::make_unique<shell::TForm1>(
+            shell::FormServices{application, application.Display(), text, application.Clock(),
+                                dx::SdlSoundDevice::Open()});
       }))
     return 1;
   return application.Run(*form1);

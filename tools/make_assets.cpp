@@ -18,7 +18,6 @@
 // file is touched.
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,10 +54,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::vector<uint8_t>> waves;
   SoundReport reports[3];
-  const std::function<Stereo(int)> synths[] = {SynthHum, SynthWind, SynthChime};
-  for (int i = 0; i < 3; ++i)
-    waves.push_back(
-        EncodeWave(kSounds[i], synths[i](static_cast<int>(kSounds[i].dataBytes / 4)), reports[i]));
+  for (int i = 0; i < 3; ++i) waves.push_back(MakeSound(i, reports[i]));
 
   for (const Picture& p : pics) WriteFile(root + "/Data1/" + p.name, EncodeBmp(p.img));
   WriteFile(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));

@@ -162,8 +162,8 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
         const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
                                     : bit == ssRight ? TMouseButton::mbRight
                                                      : TMouseButton::mbMiddle;
-        const TShiftState shift =
-            ModifiersNow() | heldButtons_ | (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
+        const TShiftState shift = ModifiersNow() | heldButtons_ |
+                                  (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
         Guarded([&] { surface->OnMouseDown(button, shift, e.button.x, e.button.y); });
       }
       break;

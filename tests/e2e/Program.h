@@ -34,7 +34,9 @@ class Program {
   // Waits until the title shows the cursor at (100, 100), where the mouse is
   // then; the program takes its input from then on.
   bool WaitForTitle(Xvfb::Shot* shot = nullptr);
-  void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+  void Move(int x, int y) {
+    x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  }
   void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
   void Key(const std::string& key) { x_.XDoTool({"key", key}); }
   // Presses Return until the error box named `name` has gone: the first press

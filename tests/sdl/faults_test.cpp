@@ -24,7 +24,6 @@ namespace {
 
 using testing_support::Xvfb;
 
-
 // A main window with a drawing surface, an image list on it, a frame timer
 // and a periodic timer.
 struct FaultForm : dx::TForm {

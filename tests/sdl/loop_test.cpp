@@ -13,7 +13,6 @@ namespace {
 
 using testing_support::Xvfb;
 
-
 // A main window with a drawing surface, a frame timer and a stage timer.
 struct LoopForm : dx::TForm {
   LoopForm(dx::SdlApplication& app, dx::ITextRenderer& text)

@@ -199,8 +199,7 @@ TEST_F(FrameAllocation, TextIsRenderedWhereItChangesNotInTheFrames) {
   for (int key : {dx::VK_F1, dx::VK_F1, dx::VK_F2}) {
     const long changed = Counted([&] { Key(key); });
     RecordProperty("AllocationsOfKey" + std::to_string(key), std::to_string(changed));
-    std::printf("key %d (threshold %d) allocated %ld times\n", key, form->Scene.Threshold,
-                changed);
+    std::printf("key %d (threshold %d) allocated %ld times\n", key, form->Scene.Threshold, changed);
     EXPECT_GT(changed, 0) << "key " << key << " renders the new text";
     EXPECT_EQ(CountedFrames(10), 0) << "after key " << key;
   }

@@ -21,7 +21,8 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs);
 // Ends a process by its id: SIGTERM, then SIGKILL if it does not go.
 void Stop(pid_t pid);
 // Runs a command to its end and returns its standard output.
-std::string RunCapture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+std::string RunCapture(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env = {});
 
 // An X server of the test's own, on a display number it picks itself.
 class Xvfb {

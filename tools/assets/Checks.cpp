@@ -181,6 +181,9 @@ void CheckFiles(const std::string& root) {
               std::string_view(reinterpret_cast<const char*>(b.data()) + 38, 4) == "data" &&
               Get32(b, 42) == snd.dataBytes;
     if (!ok) Fail(path + " is not the expected RIFF WAVE layout");
+    SoundReport report;
+    if (b != MakeSound(int(&snd - kSounds), report))
+      Fail(path + " differs from what this program synthesises");
   }
   std::vector<Picture> want = MakePictures();
   want.push_back({"Blank.bmp", BlankPicture()});
@@ -201,6 +204,7 @@ void CheckFiles(const std::string& root) {
       }
     CheckKey(read);
     if (read.img.px != p.img.px) Fail(path + " differs from what this program draws");
+    if (b != EncodeBmp(p.img)) Fail(path + " is not byte for byte what this program writes");
   }
 }
 

@@ -46,8 +46,9 @@ void CheckMainPictures(const std::vector<Picture>& pics);
 // cursors their tip at (0, 0).
 void CheckSizes(const std::vector<Picture>& pics);
 
-// Checks the files on disk: their exact layout, and the key rule again on the
-// decoded pixels.
+// Checks the files on disk against what this program makes: their layout,
+// the key rule again on the decoded pixels, and every byte of every picture
+// and sound.
 void CheckFiles(const std::string& root);
 
 }  // namespace assets

@@ -195,4 +195,10 @@ std::vector<uint8_t> EncodeWave(const Sound& snd, const Stereo& s, SoundReport& 
   return b;
 }
 
+std::vector<uint8_t> MakeSound(int i, SoundReport& rep) {
+  Stereo (*const synths[])(int) = {SynthHum, SynthWind, SynthChime};
+  const Sound& snd = kSounds[i];
+  return EncodeWave(snd, synths[i](static_cast<int>(snd.dataBytes / 4)), rep);
+}
+
 }  // namespace assets

@@ -35,4 +35,7 @@ struct SoundReport {
 // Scales the loop to a peak of -6 dBFS, checks its seam and makes the file.
 std::vector<uint8_t> EncodeWave(const Sound& snd, const Stereo& s, SoundReport& rep);
 
+// The file of sound i of kSounds, synthesised, checked and encoded.
+std::vector<uint8_t> MakeSound(int i, SoundReport& rep);
+
 }  // namespace assets
