@@ -86,7 +86,7 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
       SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)
     throw EDirectDrawError(ModeMessage(width, height, bitCount));
   mode_ = *chosen;
-  periodNs_ = 1000000000ull / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
+  periodNs_ = uint64_t(1000000000) / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
   open_ = true;
   lost_ = true;
   if (!Restore()) throw EDirectDrawError("Primary Surface cannot be made");

@@ -8,13 +8,12 @@
 
 #include "platform/ImageList.h"
 #include "platform/Surface16.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using dx::RGB;
 using dx::Surface16;
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertToRGB565,
                                            ConvertCase{"LowestStepOfEach", RGB(8, 4, 8), 0x0821},
                                            ConvertCase{"BelowLowestStep", RGB(7, 3, 7), 0x0000},
                                            ConvertCase{"NearWhite", RGB(250, 255, 250), 0xFFFF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct KeyCase {
   const char* name;
@@ -106,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"NotTransparentDrawsKeyColour", false, dx::clWhite, dx::clWhite,
                               true},
                       KeyCase{"NotTransparentDrawsBlack", false, dx::clBlack, dx::clBlack, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ColourKeyAfterConversion, BlankPictureWithBlackKeyDrawsNothing) {
   TPictureCollectionItem blank;
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"OnlyHeightSetUsesPictureWidth", 3, 4, 0, 2, 3, 2, {{0, 0, 3, 2}, {0, 2, 3, 4}}},
         CutCase{"CellLargerThanPictureNoPattern", 4, 4, 5, 4, 5, 4, {}},
         CutCase{"CellSameAsPicture", 4, 4, 4, 4, 4, 4, {{0, 0, 4, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PatternCutting, NoPictureNoPatternsNoSize) {
   TPictureCollectionItem item;

@@ -13,9 +13,13 @@
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
 #include "sprites/SpriteTables.h"
+#include "support/NamedCases.h"
 #include "support/SceneFixture.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace scene;
 using testing_support::Loop;
@@ -157,8 +161,6 @@ struct Timeline {
   Steps steps;
 };
 
-void PrintTo(const Timeline& t, std::ostream* os) { *os << t.name; }
-
 class SceneFlow : public ::testing::TestWithParam<Timeline> {};
 
 TEST_P(SceneFlow, EachStepLeavesItsState) {
@@ -275,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Ticks(5), {kMainScene, 9, -1, off, kSilence}},
                          {Click(kHotNextScreen), {kClosingScreen, 9, -1, off, kSilence}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // The edge cases
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {ClickAt(615, 555), {kMainScene, 1, -3, on, kSilence}},
                          {Press(), {kMainScene, 2, 0, on, kSilence}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Timer, SceneFlow,
@@ -422,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {ClickAt(360, 215), {kTitleScreen, 0, 0, off, kSilence, 30}},
                          {Ticks(40), {kTitleScreen, 0, 0, off, kSilence, 30}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Threshold, SceneFlow,
@@ -458,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Ticks(10), {kMainScene, 6, 29, on, kLoopA, 30}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence, 30}, {Stop(kWaveA)}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // The whole scene by the mouse, every hot spot found by a real frame
@@ -500,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
             {ClickAt(360, 215), {kTitleScreen, 0, 0, off, kSilence}},
             {ClickAt(775, 15), {kTitleScreen, 0, 0, off, kSilence, 20, 1}},
         }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // What the next frame shows after leaving the closing screen

@@ -9,9 +9,13 @@
 
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
+#include "support/NamedCases.h"
 #include "support/SceneFixture.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace scene;
 using testing_support::Loop;
@@ -28,8 +32,6 @@ struct SoundModeCase {
   std::vector<std::string> calls;
   std::array<bool, 3> looped;  // "o", "v", "a" afterwards
 };
-
-void PrintTo(const SoundModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplySoundModeTest : public ::testing::TestWithParam<SoundModeCase> {};
 
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
             "VLeavesOLooping", kLoopO, kLoopV, {Stop(kWaveV), Loop(kWaveV)}, {true, true, false}},
         SoundModeCase{"AboveThreeDoesNothing", kLoopV, 4, {}, {false, true, false}},
         SoundModeCase{"NegativeDoesNothing", kLoopA, -1, {}, {false, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ApplySoundMode, WithoutSoundDeviceEveryModeOnlyStoresTheFlags) {
   dx::TDXSound noDevice;

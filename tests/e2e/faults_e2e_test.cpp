@@ -13,8 +13,12 @@
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
 #include "shell/Unit3.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace testing_support;
 
@@ -40,11 +44,9 @@ void ClickAt(Program& p, int x, int y) {
 }
 
 struct AudioCase {
-  const char* what;
+  const char* name;
   const char* driver;
 };
-
-void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.what; }
 
 class NoSoundDeviceTest : public ::testing::TestWithParam<AudioCase> {};
 
@@ -99,7 +101,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
 INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
                          ::testing::Values(AudioCase{"DummyDevice", "dummy"},
                                            AudioCase{"DriverThatCannotOpen", "nosuchdriver"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 // Counts the pixels that are not black.
 int Lit(const Xvfb::Shot& shot) {
@@ -200,11 +202,9 @@ bool SendWindowManagerClose(const std::string& display, const std::string& windo
 }
 
 struct Ending {
-  const char* what;
+  const char* name;
   int signal;  // 0: the window manager's close
 };
-
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
 
 class EndedFromOutsideTest : public ::testing::TestWithParam<Ending> {};
 
@@ -245,6 +245,6 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
 INSTANTIATE_TEST_SUITE_P(Ways, EndedFromOutsideTest,
                          ::testing::Values(Ending{"Sigterm", SIGTERM}, Ending{"Sigint", SIGINT},
                                            Ending{"WindowManagerClose", 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 }  // namespace

@@ -18,9 +18,13 @@
 #include "platform/ImageList.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlText.h"
+#include "support/NamedCases.h"
 #include "support/Processes.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using testing_support::Xvfb;
 
@@ -79,12 +83,10 @@ class FaultTest : public ::testing::Test {
 };
 
 struct LossCase {
-  const char* what;
+  const char* name;
   uint32_t type;        // an SDL event type
   uint8_t windowEvent;  // for SDL_WINDOWEVENT
 };
-
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.what; }
 
 class LostSurfaceTest : public FaultTest, public ::testing::WithParamInterface<LossCase> {};
 
@@ -156,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"RenderDeviceReset", SDL_RENDER_DEVICE_RESET, 0},
                       LossCase{"SizeChanged", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED},
                       LossCase{"Restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 struct InitFailure {
-  const char* what;
+  const char* name;
   const char* screen;       // the Xvfb screen
   const char* videoDriver;  // SDL_VIDEODRIVER, or null
   const char* box;
@@ -229,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Display mode cannot be changed (800x600 16bit)"},
                       InitFailure{"NoVideo", "800x600x16", "nosuchdriver",
                                   "DDraw.dll not loaded."}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 // Which handler throws, and the real input that reaches it.
 struct Thrower {
-  const char* what;
+  const char* name;
   enum Kind { kKey, kMouseDown, kMouseMove, kTimer } kind;
 };
 
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HandlerExceptionTest,
                                            Thrower{"MouseDown", Thrower::kMouseDown},
                                            Thrower{"MouseMove", Thrower::kMouseMove},
                                            Thrower{"Timer", Thrower::kTimer}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 // Another X client takes the focus and gives it back while no timer runs
 // (the title screen): frames stop, and start again once the focus is back.

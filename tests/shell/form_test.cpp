@@ -9,8 +9,12 @@
 #include "shell/StoredData.h"
 #include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace testing_support;
 using namespace sprites;
@@ -136,7 +140,8 @@ TEST_F(ShellTest, ImageItemsHaveTheirFilesKeysAndPatternSizes) {
 }
 
 struct BrokenPicture {
-  const char* name;         // file in Data1 to take away or spoil
+  const char* name;
+  const char* file;         // in Data1, to take away or spoil
   const char* replacement;  // empty: the file is missing
   const char* message;
   int loaded;  // items below this one have their pictures
@@ -146,7 +151,7 @@ class BrokenPictureTest : public ShellTest, public ::testing::WithParamInterface
 
 TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
   const BrokenPicture& p = GetParam();
-  CopyPictures(p.name, p.replacement);
+  CopyPictures(p.file, p.replacement);
   shell::TForm1& f = Build();
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0], p.message);
@@ -164,12 +169,15 @@ TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
   EXPECT_TRUE(app.terminated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenPictureTest,
-    ::testing::Values(BrokenPicture{"C1.bmp", "", "Cannot open file Data1\\C1.bmp.", 1},
-                      BrokenPicture{"Close1.bmp", "GIF89a not a bitmap at all",
-                                    "Bitmap image is not valid.", 3},
-                      BrokenPicture{"Fon3.bmp", "BM\x10\x00", "Stream read error.", 6}));
+INSTANTIATE_TEST_SUITE_P(Files, BrokenPictureTest,
+                         ::testing::Values(BrokenPicture{"CursorMissing", "C1.bmp", "",
+                                                         "Cannot open file Data1\\C1.bmp.", 1},
+                                           BrokenPicture{"CloseButtonNotABitmap", "Close1.bmp",
+                                                         "GIF89a not a bitmap at all",
+                                                         "Bitmap image is not valid.", 3},
+                                           BrokenPicture{"BackgroundCutShort", "Fon3.bmp",
+                                                         "BM\x10\x00", "Stream read error.", 6}),
+                         CaseName());
 
 TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
   shell::TForm1& f = Build();
@@ -181,7 +189,7 @@ TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
 }
 
 struct KeyCase {
-  const char* what;
+  const char* name;
   int key;
   dx::TShiftState shift;
   int presses;
@@ -212,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
                                            KeyCase{"F3", dx::VK_F1 + 2, 0, 3, 20, 20},
                                            KeyCase{"LetterA", 'A', 0, 3, 20, 20},
                                            KeyCase{"Enter", 13, 0, 3, 20, 20}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 TEST_F(ShellTest, EscEndsTheProgram) {
   CopyPictures();

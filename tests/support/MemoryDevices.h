@@ -22,10 +22,10 @@ class RecordingApplication : public dx::IApplication {
 
 class MemoryDisplay : public dx::IDisplayDevice {
  public:
-  void Open(int width, int height, int bitCount, bool pointerHidden) override {
+  void Open(int width, int height, int bitCount, bool hidePointer) override {
     opened = true;
     openedWith = {width, height, bitCount};
-    this->pointerHidden = pointerHidden;
+    pointerHidden = hidePointer;
   }
   bool Lost() override { return lost; }
   bool Restore() override {

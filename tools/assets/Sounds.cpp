@@ -86,7 +86,7 @@ Stereo SynthWind(int frames) {
   }
   double rms = 0;
   for (size_t n = 0; n < count; ++n) rms += wind.l[n] * wind.l[n] + wind.r[n] * wind.r[n];
-  rms = std::sqrt(rms / (2.0 * count));
+  rms = std::sqrt(rms / (2.0 * double(count)));
   Stereo s{std::vector<double>(count), std::vector<double>(count)};
   long long carrier = cy.K(440), vibrato = cy.K(5);
   for (size_t n = 0; n < count; ++n) {
@@ -127,8 +127,8 @@ Stereo SynthChime(int frames) {
       for (size_t n = 0; n < count; ++n) {
         long long age = (static_cast<long long>(n) - start) % frames;
         if (age < 0) age += frames;
-        double e = (Exp(-age / tau) - floor) / (1 - floor);
-        if (age < attack) e *= 0.5 - 0.5 * Cos(kPi * age / attack);
+        double e = (Exp(-double(age) / tau) - floor) / (1 - floor);
+        if (double(age) < attack) e *= 0.5 - 0.5 * Cos(kPi * double(age) / attack);
         double v = pt.amp * e * cy.At(k, age);
         s.l[n] += gl * v;
         s.r[n] += gr * v;
