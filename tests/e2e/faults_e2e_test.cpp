@@ -36,13 +36,6 @@ bool WaitForView(Program& p, const std::function<void(scene::SceneState&)>& setu
   return seen;
 }
 
-// Moves onto a hot spot, lets a frame find it, and clicks.
-void ClickAt(Program& p, int x, int y) {
-  p.Move(x, y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  p.Click();
-}
-
 struct AudioCase {
   const char* name;
   const char* driver;
@@ -59,7 +52,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
-  ClickAt(p, 400, 500);
+  p.ClickAt(400, 500);
   p.Key("F2");
   ASSERT_TRUE(WaitForView(
       p,
@@ -67,7 +60,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.ScreenNo = kMainScene, s.Threshold = 10, s.MouseX = 400, s.MouseY = 500;
       },
       2, kWhole, 5000, "nosound-stage0"));
-  ClickAt(p, 615, 555);
+  p.ClickAt(615, 555);
   // The pop-up of stage 1 stops the stage timer at the second tick.
   ASSERT_TRUE(WaitForView(
       p,
@@ -76,8 +69,8 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.MouseX = 615, s.MouseY = 555;
       },
       100, kWhole, 5000, "nosound-stage1-pop-up"));
-  ClickAt(p, 620, 390);
-  ClickAt(p, 395, 200);
+  p.ClickAt(620, 390);
+  p.ClickAt(395, 200);
   // Ten ticks in stage 4 reach the threshold; stage 9 comes four ticks later.
   EXPECT_TRUE(p.X().VisibleWindows("Project3").empty());
   ASSERT_TRUE(WaitForView(
@@ -87,8 +80,8 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.MouseX = 395, s.MouseY = 200;
       },
       100, kWhole, 25000, "nosound-stage9"));
-  ClickAt(p, 335, 215);
-  ClickAt(p, 360, 215);
+  p.ClickAt(335, 215);
+  p.ClickAt(360, 215);
   ASSERT_TRUE(WaitForView(
       p, [](SceneState& s) { s.Threshold = 10, s.MouseX = 360, s.MouseY = 215; }, 2, kWhole, 5000,
       "nosound-title"));
@@ -218,8 +211,8 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
-  ClickAt(p, 400, 500);
-  ClickAt(p, 615, 555);
+  p.ClickAt(400, 500);
+  p.ClickAt(615, 555);
   ASSERT_TRUE(WaitForView(
       p,
       [](scene::SceneState& s) {
@@ -227,8 +220,8 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
         s.Ticks = scene::kTicksPopUp, s.MouseX = 615, s.MouseY = 555;
       },
       100, kWhole, 5000, "ended-stage1"));
-  ClickAt(p, 620, 390);
-  ClickAt(p, 395, 200);
+  p.ClickAt(620, 390);
+  p.ClickAt(395, 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto windows = p.X().VisibleWindows("Form1");
   ASSERT_EQ(windows.size(), 1u);

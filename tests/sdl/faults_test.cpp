@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlText.h"
 #include "support/NamedCases.h"
 #include "support/Processes.h"
+#include "support/XvfbTest.h"
 
 namespace {
 
@@ -72,15 +73,7 @@ dx::TColor ShownAt(SDL_Window* window, int x, int y) {
   return dx::RGB(r, g, b);
 }
 
-class FaultTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  Xvfb x{"800x600x16"};
-};
+using FaultTest = testing_support::XvfbTest;
 
 struct LossCase {
   const char* name;
@@ -175,7 +168,7 @@ TEST_P(DisplayInitFailureTest, OneBoxThenFramesSkippedAndTheEndStillWorks) {
   const InitFailure& c = GetParam();
   Xvfb x(c.screen);
   ASSERT_FALSE(x.Display().empty());
-  setenv("DISPLAY", x.Display().c_str(), 1);
+  testing_support::UseXvfb(x);
   if (c.videoDriver != nullptr) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
   dx::SdlApplication app("/usr/games/Project3");
   app.Initialize();

@@ -138,9 +138,8 @@ class FrameAllocation : public ShellTest {
   // From the title into the main scene by a click on the start button, as
   // the user gets there; returns the click handler's allocations.
   long ClickStart() {
-    Mouse(400, 500);
-    Frame();
-    return Counted([&] { form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, 400, 500); });
+    PointAt(400, 500);
+    return Counted([&] { Press(); });
   }
 };
 

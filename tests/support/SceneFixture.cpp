@@ -76,4 +76,36 @@ std::ostream& operator<<(std::ostream& os, const Seen& seen) {
   return os << "item " << seen.item << " pattern " << seen.pattern;
 }
 
+SceneFixture::SceneFixture(const dx::TDXImageList& imageList)
+    : images(imageList),
+      Timer1(clock),
+      DXTimer1(frameClock),
+      DXSound1(std::make_unique<RecordingSoundDevice>()),
+      DXWaveList1(DXSound1),
+      devices{DXWaveList1, Timer1, [this] { ++closes; }},
+      DXDraw1(display, text),
+      engine(this),
+      created(sprites::CreateSprites(engine, images)),
+      cur(created.Cur),
+      play(created.Play),
+      thing(created.Thing),
+      door(created.Door),
+      menu(created.Menu),
+      bag(created.Bag) {
+  sound = static_cast<RecordingSoundDevice*>(DXSound1.Device());
+  waveFiles.reserve(3);  // the items keep views of these bytes
+  for (const char* name : scene::kWaveNames) {
+    waveFiles.push_back(MakeWaveFile());
+    DXWaveList1.Items.emplace_back(name, waveFiles.back());
+  }
+  DXWaveList1.MakeBuffers();
+  DXDraw1.Initialize();
+  Timer1.Interval = 1000;
+  Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
+  DXTimer1.OnTimer = [this](int lag) { sprites::RunFrame(DXDraw1, engine, state, lag); };
+  DXTimer1.Activated();
+  state.Threshold = scene::kStartThreshold;
+  scene::ResetScene(state, DXWaveList1, Timer1);
+}
+
 }  // namespace testing_support

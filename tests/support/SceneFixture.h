@@ -9,9 +9,7 @@
 // Every pattern of every item is painted in a colour of its own, so SeenAt
 // tells from a pixel of the back surface which item and pattern lies on top.
 //
-// Support files are linked into every test binary, and not all of them link
-// the scene library; so whatever needs it lives inline in this header, and
-// SceneFixture.cpp needs the platform core only.
+// Core-level support: the platform core and the scene library, nothing else.
 #pragma once
 
 #include <cstdint>
@@ -76,37 +74,7 @@ class SceneFixture : public sprites::SceneHost {
  public:
   static constexpr int kFrameMs = 16;
 
-  explicit SceneFixture(const dx::TDXImageList& imageList = SharedSceneImages())
-      : images(imageList),
-        Timer1(clock),
-        DXTimer1(frameClock),
-        DXSound1(std::make_unique<RecordingSoundDevice>()),
-        DXWaveList1(DXSound1),
-        devices{DXWaveList1, Timer1, [this] { ++closes; }},
-        DXDraw1(display, text),
-        engine(this),
-        created(sprites::CreateSprites(engine, images)),
-        cur(created.Cur),
-        play(created.Play),
-        thing(created.Thing),
-        door(created.Door),
-        menu(created.Menu),
-        bag(created.Bag) {
-    sound = static_cast<RecordingSoundDevice*>(DXSound1.Device());
-    waveFiles.reserve(3);  // the items keep views of these bytes
-    for (const char* name : {"o", "v", "a"}) {
-      waveFiles.push_back(MakeWaveFile());
-      DXWaveList1.Items.emplace_back(name, waveFiles.back());
-    }
-    DXWaveList1.MakeBuffers();
-    DXDraw1.Initialize();
-    Timer1.Interval = 1000;
-    Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
-    DXTimer1.OnTimer = [this](int lag) { sprites::RunFrame(DXDraw1, engine, state, lag); };
-    DXTimer1.Activated();
-    state.Threshold = scene::kStartThreshold;
-    scene::ResetScene(state, DXWaveList1, Timer1);
-  }
+  explicit SceneFixture(const dx::TDXImageList& imageList = SharedSceneImages());
   SceneFixture(const SceneFixture&) = delete;
   SceneFixture& operator=(const SceneFixture&) = delete;
 
