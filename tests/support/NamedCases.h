@@ -15,7 +15,9 @@
 namespace testing_support {
 
 template <class Case>
-concept NamedCase = requires(const Case& c) { std::string(c.name); };
+concept NamedCase = requires(const Case& c) {
+  std::string(c.name);
+};
 
 template <NamedCase Case>
 void PrintTo(const Case& c, std::ostream* os) {
