@@ -21,16 +21,6 @@ class QuietApplication : public dx::IApplication {
   bool terminated_ = false;
 };
 
-// Presents nothing: the composition alone is measured.
-class NoDisplay : public dx::IDisplayDevice {
- public:
-  void Open(int, int, int, bool) override {}
-  bool Lost() override { return false; }
-  bool Restore() override { return true; }
-  void Present(const dx::Surface16&) override {}
-  void Close() override {}
-};
-
 class StillClock : public dx::IClock {
  public:
   uint64_t NowMs() override { return 1000; }

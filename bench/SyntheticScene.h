@@ -27,6 +27,16 @@ class SyntheticImages {
   dx::TDXImageList List{sprites::kImageItemCount};
 };
 
+// A display that presents nothing: the composition alone is measured.
+class NoDisplay : public dx::IDisplayDevice {
+ public:
+  void Open(int, int, int, bool) override {}
+  bool Lost() override { return false; }
+  bool Restore() override { return true; }
+  void Present(const dx::Surface16&) override {}
+  void Close() override {}
+};
+
 // The frames measured: "title", "stage0", "stage4" (mid-animation) and
 // "stage7" (with the pop-up). Puts the state in the frame's screen and stage
 // and returns the move count of the frame that gets it there.
@@ -48,14 +58,6 @@ class SyntheticScene : public sprites::SceneHost {
   const dx::TDXImageList& ImageList() const override { return images_; }
 
  private:
-  class NoDisplay : public dx::IDisplayDevice {
-   public:
-    void Open(int, int, int, bool) override {}
-    bool Lost() override { return false; }
-    bool Restore() override { return true; }
-    void Present(const dx::Surface16&) override {}
-    void Close() override {}
-  };
   const dx::TDXImageList& images_;
   dx::ITextRenderer& text_;
   std::string name_;
