@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "SyntheticScene.h"
+#include "sprites/MainWindow.h"
 
 namespace bench {
 
@@ -14,21 +15,10 @@ namespace {
 class QuietApplication : public dx::IApplication {
  public:
   void Terminate() override { terminated_ = true; }
-  bool Terminated() const override { return terminated_; }
   void ShowException(const std::exception& e) override { throw std::runtime_error(e.what()); }
 
  private:
   bool terminated_ = false;
-};
-
-// Presents nothing: the composition alone is measured.
-class NoDisplay : public dx::IDisplayDevice {
- public:
-  void Open(int, int, int, bool) override {}
-  bool Lost() override { return false; }
-  bool Restore() override { return true; }
-  void Present(const dx::Surface16&) override {}
-  void Close() override {}
 };
 
 class StillClock : public dx::IClock {
@@ -65,20 +55,7 @@ Frame FormScenes::Make(const std::string& name) {
   form.DXDraw1.Initialize();
 
   scene::SceneState& s = form.Scene;
-  s.MouseX = 402;
-  s.MouseY = 311;
-  int lag = 16;
-  if (name == "title") {
-  } else if (name == "stage0" || name == "stage7") {
-    s.ScreenNo = scene::kMainScene;
-    s.Stage = name == "stage0" ? 0 : 7;
-  } else if (name == "stage4") {
-    s.ScreenNo = scene::kMainScene;
-    s.Stage = 4;
-    lag = 700;  // 3.5 patterns into the animation
-  } else {
-    throw std::invalid_argument("no frame " + name);
-  }
+  const int lag = PutInFrameState(name, s);
   form.DXTimer1Timer(lag);
   // Each measured frame starts from the animation positions of this one,
   // so that every run composes the same picture.
@@ -91,22 +68,10 @@ Frame FormScenes::Make(const std::string& name) {
   f.Back = &form.DXDraw1.Surface();
   f.Draws = DrawsOf(form.DXSpriteEngine1, *f.Back);
   if (s.ScreenNo != scene::kTitleScreen)
-    f.Text = ThresholdOverlay(text_, std::to_string(s.Threshold) + "%");
+    f.Text = ThresholdOverlay(text_, sprites::ThresholdText(s));
   Window* win = w.get();
-  // Steps 4 to 6 of the frame handler, as it takes them.
-  f.Ours = [&form] {
-    form.DXDraw1.Fill(0);
-    form.DXSpriteEngine1.Draw(form.DXDraw1.Surface());
-    if (form.Scene.ScreenNo != scene::kTitleScreen) {
-      dx::TDirectDrawCanvas& canvas = form.DXDraw1.Canvas();
-      canvas.Brush.Style = dx::TBrushStyle::bsClear;
-      canvas.Font.Color = dx::clRed;
-      canvas.Font.Size = shell::kThresholdFontSize;
-      canvas.TextOut(shell::kThresholdTextX, shell::kThresholdTextY,
-                     std::to_string(form.Scene.Threshold) + "%");
-      canvas.Release();
-    }
-  };
+  // Steps 4 to 6 of the frame handler: the program's own routine.
+  f.Ours = [&form] { sprites::DrawFrame(form.DXDraw1, form.DXSpriteEngine1, form.Scene); };
   f.Handler = [win] {
     for (auto& [image, pos] : win->animPos) image->AnimPos = pos - image->AnimSpeed;
     win->form->DXTimer1Timer(1);

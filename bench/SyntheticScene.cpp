@@ -6,43 +6,13 @@
 #include <random>
 #include <stdexcept>
 
+#include "sprites/MainWindow.h"
+
 namespace bench {
 
 namespace {
 
 using dx::TColor;
-
-struct SyntheticItem {
-  int Width, Height;  // the whole picture
-  bool Transparent;
-  TColor Key;
-  int PatternWidth, PatternHeight;
-};
-
-// Sizes as the scene's pictures have them; the animations hold eight
-// patterns of 340x520 and the door animations four of 210x330.
-const SyntheticItem kItems[20] = {
-    {800, 600, false, dx::clBlack, 0, 0},      // 0 title background
-    {32, 32, true, dx::clWhite, 0, 0},         // 1 cursor
-    {32, 32, true, dx::clWhite, 0, 0},         // 2 cursor over a hot spot
-    {40, 30, true, dx::clLime, 0, 0},          // 3 close button
-    {250, 75, true, dx::clLime, 0, 0},         // 4 start button
-    {210, 330, true, dx::clLime, 0, 0},        // 5 title door
-    {800, 600, false, dx::clBlack, 0, 0},      // 6 scene background
-    {340, 520, true, dx::clAqua, 0, 0},        // 7 main picture
-    {210, 330, true, dx::clLime, 0, 0},        // 8 door
-    {840, 330, true, dx::clLime, 210, 330},    // 9 door animation
-    {840, 330, true, dx::clLime, 210, 330},    // 10
-    {840, 330, true, dx::clLime, 210, 330},    // 11
-    {120, 110, true, dx::clLime, 0, 0},        // 12 pop-up of stage 1
-    {50, 50, true, dx::clBlack, 0, 0},         // 13 blank
-    {340, 520, true, dx::clLime, 0, 0},        // 14 main picture
-    {340, 520, true, dx::clLime, 0, 0},        // 15
-    {1360, 1040, true, dx::clAqua, 340, 520},  // 16 main animation
-    {1360, 1040, true, dx::clAqua, 340, 520},  // 17
-    {1360, 1040, true, dx::clAqua, 340, 520},  // 18
-    {200, 150, true, dx::clLime, 0, 0},        // 19 pop-up of stage 7
-};
 
 // Shapes in a cell's own coordinates (0..1 on both axes).
 using Shape = std::function<bool(double x, double y)>;
@@ -134,28 +104,26 @@ Shape ShapeOf(int item, int pattern) {
 }  // namespace
 
 dx::TPicture SyntheticPicture(int item) {
-  const SyntheticItem& made = kItems[item];
-  dx::TPicture p{made.Width, made.Height,
-                 std::vector<TColor>(size_t(made.Width) * size_t(made.Height))};
-  const int pw = made.PatternWidth > 0 ? made.PatternWidth : made.Width;
-  const int ph = made.PatternHeight > 0 ? made.PatternHeight : made.Height;
-  const uint16_t key = dx::ToRGB565(made.Key);
+  const sprites::ImageItemData& made = sprites::kImageItems[size_t(item)];
+  const int width = made.PictureWidth, height = made.PictureHeight;
+  dx::TPicture p{width, height, std::vector<TColor>(size_t(width) * size_t(height))};
+  const int pw = made.PatternWidth > 0 ? made.PatternWidth : width;
+  const int ph = made.PatternHeight > 0 ? made.PatternHeight : height;
+  const uint16_t key = dx::ToRGB565(made.TransparentColor);
   std::mt19937 noise(uint32_t(item + 1));
   std::vector<Shape> shapes;
-  for (int i = 0; i < (made.Width / pw + 1) * (made.Height / ph + 1); ++i)
-    shapes.push_back(ShapeOf(item, i));
-  for (int y = 0; y < made.Height; ++y)
-    for (int x = 0; x < made.Width; ++x) {
-      const Shape& shape = shapes[size_t((y / ph) * (made.Width / pw + 1) + x / pw)];
-      TColor& c = p.Pixels[size_t(y) * size_t(made.Width) + size_t(x)];
+  for (int i = 0; i < (width / pw + 1) * (height / ph + 1); ++i) shapes.push_back(ShapeOf(item, i));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Shape& shape = shapes[size_t((y / ph) * (width / pw + 1) + x / pw)];
+      TColor& c = p.Pixels[size_t(y) * size_t(width) + size_t(x)];
       const bool inside = shape((x % pw + 0.5) / pw, (y % ph + 0.5) / ph);
       if (made.Transparent && !inside) {
-        c = made.Key;
+        c = made.TransparentColor;
         continue;
       }
       // A gradient with grain, never the key after conversion.
-      c = dx::RGB(uint8_t(x * 255 / made.Width), uint8_t(y * 255 / made.Height),
-                  uint8_t(noise() & 0xFF));
+      c = dx::RGB(uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t(noise() & 0xFF));
       if (dx::ToRGB565(c) == key) c ^= 0x000008;
     }
   return p;
@@ -177,75 +145,63 @@ std::vector<Draw> DrawsOf(const dx::TDXSpriteEngine& engine, const dx::Surface16
 
 Overlay ThresholdOverlay(dx::ITextRenderer& text, const std::string& value) {
   Overlay o;
-  o.X = 708;
-  o.Y = 6;
+  o.X = sprites::kThresholdTextX;
+  o.Y = sprites::kThresholdTextY;
   o.Pixel = dx::ToRGB565(dx::clRed);
   o.Unlit = 0x0001;
   o.Cell = dx::Surface16(92, 40);
   o.Cell.Fill(o.Unlit);
-  text.TextOut(o.Cell, 0, 0, value, dx::clRed, 16);
+  text.TextOut(o.Cell, 0, 0, value, dx::clRed, sprites::kThresholdFontSize);
   return o;
 }
 
 SyntheticImages::SyntheticImages() {
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < sprites::kImageItemCount; ++i) {
+    const sprites::ImageItemData& d = sprites::kImageItems[size_t(i)];
     dx::TPictureCollectionItem& item = List[i];
     item.Picture = SyntheticPicture(i);
-    item.Transparent = kItems[i].Transparent;
-    item.TransparentColor = kItems[i].Key;
-    item.PatternWidth = kItems[i].PatternWidth;
-    item.PatternHeight = kItems[i].PatternHeight;
+    item.Transparent = d.Transparent;
+    item.TransparentColor = d.TransparentColor;
+    item.PatternWidth = d.PatternWidth;
+    item.PatternHeight = d.PatternHeight;
   }
-  List.Restore();
+  List.MakeDisplayCopies();
+}
+
+int PutInFrameState(const std::string& name, scene::SceneState& s) {
+  s.MouseX = 402;
+  s.MouseY = 311;
+  if (name == "title") return 16;
+  if (name == "stage0" || name == "stage7") {
+    s.ScreenNo = scene::kMainScene;
+    s.Stage = name == "stage0" ? scene::kStageStart : scene::kStageRunOut;
+    return 16;
+  }
+  if (name == "stage4") {
+    s.ScreenNo = scene::kMainScene;
+    s.Stage = scene::kStageSoundO;
+    return 700;  // 3.5 patterns into the animation
+  }
+  throw std::invalid_argument("no frame " + name);
 }
 
 SyntheticScene::SyntheticScene(const SyntheticImages& images, dx::ITextRenderer& text,
                                const std::string& name)
-    : images_(images.List), text_(text), name_(name) {
-  // Created in the program's order, so that they are drawn in its order:
-  // cursor, main picture, pop-up, door, close button, background.
-  auto add = [this](int item, double x, double y, double animPos = 0) {
-    auto& s = engine_.Create<dx::TImageSprite>();
-    s.Image = &images_[item];
-    s.X = x;
-    s.Y = y;
-    s.Width = images_[item].Width();
-    s.Height = images_[item].Height();
-    s.AnimPos = animPos;
-  };
-  const bool title = name == "title";
-  withText_ = !title;
-  add(1, 402, 311);
-  if (title)
-    add(4, 300, 455);
-  else if (name == "stage0")
-    add(7, 220, 80);
-  else if (name == "stage4")
-    add(16, 220, 80, 3.4);
-  else if (name == "stage7")
-    add(14, 220, 80);
-  else
-    throw std::invalid_argument("no frame " + name);
-  if (name == "stage7")
-    add(19, 500, 250);
-  else
-    add(13, 100, 180);
-  add(title ? 5 : 8, 300, 55);
-  add(3, 760, 0);
-  add(title ? 0 : 6, 0, 0);
+    : images_(images.List), text_(text), name_(name), draw_(display_, text) {
+  state_.Threshold = scene::kStartThreshold;
+  sprites::CreateSprites(engine_, images_);
+  draw_.Initialize();
+  sprites::RunFrame(draw_, engine_, state_, PutInFrameState(name, state_));
 }
 
 Frame SyntheticScene::Make() {
   Frame f;
   f.Name = name_;
-  f.Back = &back_;
-  f.Draws = DrawsOf(engine_, back_);
-  if (withText_) f.Text = ThresholdOverlay(text_, "20%");
-  f.Ours = [this] {
-    back_.Fill(0);
-    engine_.Draw(back_);
-    if (withText_) text_.TextOut(back_, 708, 6, "20%", dx::clRed, 16);
-  };
+  f.Back = &draw_.Surface();
+  f.Draws = DrawsOf(engine_, *f.Back);
+  if (state_.ScreenNo != scene::kTitleScreen)
+    f.Text = ThresholdOverlay(text_, sprites::ThresholdText(state_));
+  f.Ours = [this] { sprites::DrawFrame(draw_, engine_, state_); };
   return f;
 }
 

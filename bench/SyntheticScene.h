@@ -1,6 +1,6 @@
-// The scene's frames built from pictures made in code, in the sizes, keys and
-// places of the real ones: for measuring before the real pictures and sprite
-// kinds exist, and for a frame whose content does not change with them.
+// The scene's frames on pictures made in code, in the sizes, keys and
+// patterns of the image items: for measuring where the real pictures are not
+// at hand, and for a frame whose content does not change with them.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,9 @@
 #include "platform/DXDraw.h"
 #include "platform/ImageList.h"
 #include "platform/SpriteEngine.h"
+#include "scene/SceneState.h"
+#include "sprites/SceneHost.h"
+#include "sprites/SpriteTables.h"
 
 namespace bench {
 
@@ -21,27 +24,47 @@ dx::TPicture SyntheticPicture(int item);
 class SyntheticImages {
  public:
   SyntheticImages();
-  dx::TDXImageList List{20};
+  dx::TDXImageList List{sprites::kImageItemCount};
 };
 
-// One frame of the scene: its own sprites and back surface.
-class SyntheticScene {
+// A display that presents nothing: the composition alone is measured.
+class NoDisplay : public dx::IDisplayDevice {
  public:
-  // name: "title", "stage0", "stage4" (mid-animation) or "stage7" (with the
-  // pop-up). images and text must outlive the scene.
+  void Open(int, int, int, bool) override {}
+  bool Lost() override { return false; }
+  bool Restore() override { return true; }
+  void Present(const dx::Surface16&) override {}
+  void Close() override {}
+};
+
+// The frames measured: "title", "stage0", "stage4" (mid-animation) and
+// "stage7" (with the pop-up). Puts the state in the frame's screen and stage
+// and returns the move count of the frame that gets it there.
+int PutInFrameState(const std::string& name, scene::SceneState& s);
+
+// One frame of the scene on the synthetic pictures: the program's sprites,
+// made by its start-up routine, and its frame routines on a drawing surface
+// of its own.
+class SyntheticScene : public sprites::SceneHost {
+ public:
+  // images and text must outlive the scene.
   SyntheticScene(const SyntheticImages& images, dx::ITextRenderer& text, const std::string& name);
   SyntheticScene(const SyntheticScene&) = delete;
   SyntheticScene& operator=(const SyntheticScene&) = delete;
 
   Frame Make();
 
+  scene::SceneState& State() override { return state_; }
+  const dx::TDXImageList& ImageList() const override { return images_; }
+
  private:
   const dx::TDXImageList& images_;
   dx::ITextRenderer& text_;
   std::string name_;
-  dx::TDXSpriteEngine engine_;
-  dx::Surface16 back_{800, 600};
-  bool withText_ = false;
+  scene::SceneState state_;
+  NoDisplay display_;
+  dx::TDXDraw draw_;
+  dx::TDXSpriteEngine engine_{this};
 };
 
 // The draws of a sprite engine's frame, bottom to top, as its Draw() makes them.

@@ -10,9 +10,10 @@
 //   Present/depth<d>/renderer_<name>   SDL_Renderer <name> with an RGB565
 //                                      streaming texture, no vsync
 //
-// The frame is copied as the program copies it: one memcpy a row into a
-// 16-bit surface, a 64K-entry table into a 32-bit one. Each present ends
-// with XSync, so that the time includes the server's side of the copy.
+// The window surfaces are filled by the display's own copy (dx::FrameCopy):
+// one memcpy a row into a 16-bit surface, a 64K-entry table into a 32-bit
+// one. Each present ends with XSync, so that the time includes the server's
+// side of the copy.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/Surface16.h"
+#include "platform/sdl/SdlFrameCopy.h"
 #include "support/Processes.h"
 
 namespace {
@@ -46,9 +48,6 @@ dx::Surface16 TestFrame() {
   return f;
 }
 
-uint8_t Widen5(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Widen6(unsigned v) { return uint8_t((v << 2) | (v >> 4)); }
-
 // One way of putting frames on the screen.
 class Presenter {
  public:
@@ -57,38 +56,18 @@ class Presenter {
   virtual void Present(const dx::Surface16& frame) = 0;
 };
 
+// The window surface, the frame copied into it by the display's own copy.
 class SurfacePresenter : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (s == nullptr) return;
-    if (s->format->BytesPerPixel == 4) {
-      to32_.resize(65536);
-      for (unsigned p = 0; p < 65536; ++p)
-        to32_[p] = SDL_MapRGB(s->format, Widen5(p >> 11), Widen6((p >> 5) & 63), Widen5(p & 31));
-    }
+    copy_.Prepare(s->format);
     format_ = SDL_GetPixelFormatName(s->format->format);
   }
   bool Ready() const override { return SDL_GetWindowSurface(window_) != nullptr; }
   void Present(const dx::Surface16& frame) override {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    auto* base = static_cast<uint8_t*>(s->pixels);
-    if (s->format->format == SDL_PIXELFORMAT_RGB565) {
-      for (int y = 0; y < kHeight; ++y)
-        std::memcpy(base + size_t(y) * size_t(s->pitch), frame.Row(y), kWidth * 2);
-    } else if (!to32_.empty()) {
-      const uint32_t* table = to32_.data();
-      for (int y = 0; y < kHeight; ++y) {
-        const uint16_t* p = frame.Row(y);
-        auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(s->pitch));
-        for (int x = 0; x < kWidth; ++x) d[x] = table[p[x]];
-      }
-    } else {
-      SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_RGB565, frame.Data(), kWidth * 2,
-                        s->format->format, base, s->pitch);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (!copy_.Copy(frame, SDL_GetWindowSurface(window_), kWidth, kHeight)) return;
     const SDL_Rect all{0, 0, kWidth, kHeight};
     SDL_UpdateWindowSurfaceRects(window_, &all, 1);
   }
@@ -96,7 +75,7 @@ class SurfacePresenter : public Presenter {
 
  private:
   SDL_Window* window_;
-  std::vector<uint32_t> to32_;
+  dx::FrameCopy copy_;
   std::string format_;
 };
 

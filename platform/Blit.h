@@ -44,7 +44,6 @@ class KeyedRuns {
   const Run* RowEnd(int y) const { return runs_.data() + rowFirst_[size_t(y) + 1]; }
   const uint16_t* RowPixels(int y) const { return pixels_.data() + rowPixels_[size_t(y)]; }
   size_t RunCount() const { return runs_.size(); }
-  size_t OpaquePixels() const { return pixels_.size(); }
 
  private:
   int width_ = 0, height_ = 0;

@@ -8,7 +8,9 @@ void TDirectDrawCanvas::TextOut(int x, int y, const std::string& text) {
   draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size);
 }
 
-void TDirectDrawCanvas::Prepare(const std::string& text) { draw_->text_.Prepare(text, Font.Color, Font.Size); }
+void TDirectDrawCanvas::Prepare(const std::string& text) {
+  draw_->text_.Prepare(text, Font.Color, Font.Size);
+}
 
 void TDirectDrawCanvas::Release() {
   Brush.Style = TBrushStyle::bsSolid;
@@ -31,7 +33,7 @@ void TDXDraw::Initialize() {
 
 void TDXDraw::RestoreAll() {
   back_.Fill(0);
-  for (TDXImageList* list : imageLists_) list->Restore();
+  for (TDXImageList* list : imageLists_) list->MakeDisplayCopies();
 }
 
 bool TDXDraw::CanDraw() {

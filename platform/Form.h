@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "DXDraw.h"
-#include "Forms.h"
+#include "Input.h"
+#include "Ports.h"
 #include "SpriteEngine.h"
 #include "Timers.h"
 
 namespace dx {
 
-class TForm : public virtual TComponent {
+class TForm {
  public:
   explicit TForm(IApplication& application) : Application(application) {}
+  virtual ~TForm() = default;
 
   IApplication& Application;
   std::string Caption;

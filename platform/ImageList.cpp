@@ -16,7 +16,7 @@ void TPictureCollectionItem::LoadFromFile(const std::string& name) {
   Picture = LoadBitmapFile(name);
 }
 
-void TPictureCollectionItem::Restore() {
+void TPictureCollectionItem::MakeDisplayCopies() {
   surface_ = ConvertPicture(Picture);
   patterns_.clear();
   runs_.clear();
@@ -46,8 +46,8 @@ void TPictureCollectionItem::StretchDraw(Surface16& dest, const TRect& destRect,
   BlitPattern(dest, destRect, surface_, pattern, Transparent, ColorKey());
 }
 
-void TDXImageList::Restore() {
-  for (auto& item : Items) item.Restore();
+void TDXImageList::MakeDisplayCopies() {
+  for (auto& item : Items) item.MakeDisplayCopies();
 }
 
 }  // namespace dx

@@ -1,5 +1,5 @@
 // Image list: pictures with their pattern size and colour key, and the 16-bit
-// display copies cut into patterns. Display copies are made by Restore(), which
+// display copies cut into patterns. Display copies are made by MakeDisplayCopies(), which
 // the drawing surface calls when it has been initialised and again whenever a
 // lost surface has been restored.
 #pragma once
@@ -25,7 +25,7 @@ class TPictureCollectionItem {
   // each time, so they are right as soon as a picture is loaded.
   int Width() const;
   int Height() const;
-  // Patterns cut by the last Restore(); 0 before the display copies exist.
+  // Patterns cut by the last MakeDisplayCopies(); 0 before the display copies exist.
   int PatternCount() const { return int(patterns_.size()); }
 
   void LoadFromFile(const std::string& name);
@@ -34,7 +34,7 @@ class TPictureCollectionItem {
   // bottom, partial cells at the right or bottom edge dropped. A transparent
   // item also finds each pattern's opaque runs here, once, for its copies one
   // to one.
-  void Restore();
+  void MakeDisplayCopies();
 
   const Surface16& DisplaySurface() const { return surface_; }
   const TRect& PatternRect(int index) const { return patterns_[size_t(index)]; }
@@ -49,7 +49,7 @@ class TPictureCollectionItem {
  private:
   Surface16 surface_;
   std::vector<TRect> patterns_;
-  // One per pattern, for the key the item had at the last Restore(); empty
+  // One per pattern, for the key the item had at the last MakeDisplayCopies(); empty
   // for an item that was not transparent then.
   std::vector<KeyedRuns> runs_;
 };
@@ -60,7 +60,7 @@ class TDXImageList {
   std::vector<TPictureCollectionItem> Items;
   TPictureCollectionItem& operator[](int i) { return Items.at(size_t(i)); }
   const TPictureCollectionItem& operator[](int i) const { return Items.at(size_t(i)); }
-  void Restore();
+  void MakeDisplayCopies();
 };
 
 }  // namespace dx

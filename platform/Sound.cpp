@@ -16,7 +16,7 @@ void TWaveCollectionItem::Play() {
     device_->PlayOnce(buffer_);
 }
 
-void TDXWaveList::Restore() {
+void TDXWaveList::MakeBuffers() {
   ISoundDevice* device = sound_.Device();
   for (auto& item : Items) {
     const TWave wave = ParseWave(item.file_);

@@ -16,26 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Ports.h"
 #include "Wave.h"
 
 namespace dx {
-
-// What the wave list needs of the audio output. The program's is SDL's audio
-// device with a small mixer; tests use one that records the calls.
-class ISoundDevice {
- public:
-  virtual ~ISoundDevice() = default;
-  // A buffer holding one sound; the wave's bytes outlive the device.
-  virtual int CreateBuffer(const TWave& wave) = 0;
-  // Stops every voice of the buffer, fading out over a few milliseconds.
-  virtual void Stop(int buffer) = 0;
-  // Stops the buffer's voices and plays it from its first sample, endlessly.
-  virtual void PlayLooped(int buffer) = 0;
-  // Plays the buffer once from its first sample, in a voice of its own.
-  virtual void PlayOnce(int buffer) = 0;
-  // Sounds are heard only while the main window has the focus.
-  virtual void SetFocused(bool focused) { (void)focused; }
-};
 
 // The sound device component. Device() is null when no device could be
 // opened; then the program is silent and says nothing.
@@ -75,7 +59,7 @@ class TDXWaveList {
 
   // Checks every stored sound (EWaveError on a bad one) and fills one buffer
   // an item in the device, if there is one.
-  void Restore();
+  void MakeBuffers();
 
  private:
   TDXSound& sound_;

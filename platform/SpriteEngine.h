@@ -16,8 +16,8 @@ namespace dx {
 
 class TDXSpriteEngine;
 
-// Anything that owns components; the sprite engine's owner is the main window,
-// and sprites reach what their owner offers through it.
+// What owns a sprite engine. Sprites reach what their owner offers through
+// it: the scene's sprites find the SceneHost (sprites/SceneHost.h) there.
 class TComponent {
  public:
   virtual ~TComponent() = default;

@@ -1,21 +1,16 @@
 // The frame timer and the periodic stage timer. Neither runs on a thread of
 // its own: the message loop calls them between events, so their handlers run
 // on the one user-interface thread like every other handler. Time comes from
-// an IClock, so tests drive it by hand.
+// an IClock (Ports.h), so tests drive it by hand.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-namespace dx {
+#include "Ports.h"
 
-class IClock {
- public:
-  virtual ~IClock() = default;
-  // Monotonic milliseconds.
-  virtual uint64_t NowMs() = 0;
-};
+namespace dx {
 
 // One OnTimer call at every idle pass of the message loop (interval 0), with
 // LagCount the whole milliseconds since the previous frame, at least 1. With

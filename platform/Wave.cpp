@@ -30,7 +30,8 @@ TWave ParseWave(std::span<const uint8_t> file) {
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16) throw EWaveError();
       const uint8_t* f = file.data() + body;
-      format = TWaveFormat{Le16(f), Le16(f + 2), Le32(f + 4), Le32(f + 8), Le16(f + 12), Le16(f + 14)};
+      format =
+          TWaveFormat{Le16(f), Le16(f + 2), Le32(f + 4), Le32(f + 8), Le16(f + 12), Le16(f + 14)};
     } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
       data = file.subspan(body, size_t(size));
     }

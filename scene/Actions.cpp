@@ -53,12 +53,24 @@ void DXDraw1MouseDown(SceneState& s, SceneDevices& d, dx::TShiftState shift) {
     // of all visits to the sound stages add up toward the threshold.
     if (s.Stage == kStageHub) s.Ticks = 0;
   }
-  if (left && s.HotSpot == kHotToStage2) EnterSilentStage(s, d, kStageHub);
-  if (left && s.HotSpot == kHotToStage4) EnterSoundStage(s, d, kStageSoundO, kSoundO);
-  if (left && s.HotSpot == kHotToStage5) EnterSoundStage(s, d, kStageSoundV, kSoundV);
-  if (left && s.HotSpot == kHotToStage6) EnterSoundStage(s, d, kStageSoundA, kSoundA);
-  if (left && s.HotSpot == kHotToStage3) EnterSilentStage(s, d, kStageBeforeSoundA);
-  if (left && s.HotSpot == kHotToStage9) s.Stage = kStageEnd;
+  if (left && s.HotSpot == kHotToHub) EnterSilentStage(s, d, kStageHub);
+  if (left && s.HotSpot == kHotToSoundO) EnterSoundStage(s, d, kStageSoundO, kLoopO);
+  if (left && s.HotSpot == kHotToSoundV) EnterSoundStage(s, d, kStageSoundV, kLoopV);
+  if (left && s.HotSpot == kHotToSoundA) EnterSoundStage(s, d, kStageSoundA, kLoopA);
+  if (left && s.HotSpot == kHotToBeforeSoundA) EnterSilentStage(s, d, kStageBeforeSoundA);
+  if (left && s.HotSpot == kHotToEnd) s.Stage = kStageEnd;
+}
+
+bool ThresholdKey(SceneState& s, int key) {
+  if (key == dx::VK_F1) {
+    if (s.Threshold < kThresholdMax) s.Threshold += kThresholdStep;
+    return true;
+  }
+  if (key == dx::VK_F2) {
+    if (s.Threshold > kThresholdMin) s.Threshold -= kThresholdStep;
+    return true;
+  }
+  return false;
 }
 
 // The stop of stage 1 asks for stage 1: leaving it before the second tick

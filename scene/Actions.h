@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/Sound.h"
 #include "platform/Timers.h"
 #include "scene/SceneState.h"
@@ -27,5 +27,10 @@ void DXDraw1MouseDown(SceneState& s, SceneDevices& d, dx::TShiftState shift);
 
 // A tick of the stage timer.
 void Timer1Timer(SceneState& s, SceneDevices& d);
+
+// The threshold keys of FormKeyDown: F1 raises the threshold by a step, up to
+// its maximum, F2 lowers it, down to its minimum. True for these two keys
+// (whether or not the value changed), false for any other.
+bool ThresholdKey(SceneState& s, int key);
 
 }  // namespace scene

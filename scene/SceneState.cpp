@@ -20,16 +20,16 @@ void ApplySoundMode(const SceneState& s, dx::TDXWaveList& waves) {
       waves[kWaveV].SetLooped(false);
       waves[kWaveA].SetLooped(false);
       break;
-    case kSoundV:
+    case kLoopV:
       waves[kWaveV].SetLooped(true);
       waves[kWaveV].Play();
       break;
-    case kSoundO:
+    case kLoopO:
       waves[kWaveO].SetLooped(true);
       waves[kWaveV].SetLooped(false);
       waves[kWaveO].Play();
       break;
-    case kSoundA:
+    case kLoopA:
       waves[kWaveA].SetLooped(true);
       waves[kWaveA].Play();
       break;

@@ -7,7 +7,14 @@ packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-d
           libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
           libdecor-0-plugin-1-cairo)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
+  # The gates of the test command: the format check and the bitmap fuzzer.
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+             clang-format-14 clang-14 libclang-rt-14-dev)
+  # The display servers the end-to-end tests start: Xorg with the dummy
+  # driver (it changes modes as a monitor's driver does), a window manager,
+  # Weston with XWayland; xrandr reads the mode back.
+  packages+=(xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
+             x11-xserver-utils)
 fi
 
 missing=()

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice: in
-# the normal build and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the format of the sources, builds, and
+# runs the whole test suite twice: in the normal build and under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the generator's check of
+# the committed pictures and sounds among the tests); then the bitmap
+# reader's fuzzer for a short while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 jobs=$(nproc)
 status=0
+echo "== format"
+scripts/check_format.sh || status=1
 for config in normal sanitize; do
   dir=build-test-$config
   sanitize=OFF
@@ -16,4 +21,6 @@ for config in normal sanitize; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+echo "== fuzzer"
+scripts/fuzz.sh 20 || status=1
 exit $status

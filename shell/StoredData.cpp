@@ -13,10 +13,11 @@ extern const size_t kBlankPictureSize;
 
 namespace shell {
 
-std::array<WaveItemDescription, 3> WaveItems() {
-  return {{{"o", {stored::kWaveO, stored::kWaveOSize}},
-           {"v", {stored::kWaveV, stored::kWaveVSize}},
-           {"a", {stored::kWaveA, stored::kWaveASize}}}};
+std::array<WaveItemDescription, scene::kWaveCount> WaveItems() {
+  using scene::kWaveNames;
+  return {{{kWaveNames[scene::kWaveO], {stored::kWaveO, stored::kWaveOSize}},
+           {kWaveNames[scene::kWaveV], {stored::kWaveV, stored::kWaveVSize}},
+           {kWaveNames[scene::kWaveA], {stored::kWaveA, stored::kWaveASize}}}};
 }
 
 std::span<const uint8_t> BlankPicture() {

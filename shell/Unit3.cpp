@@ -1,10 +1,9 @@
 #include "shell/Unit3.h"
 
-#include <string>
-
 #include "platform/Bitmap.h"
 #include "shell/StoredData.h"
-#include "sprites/ImageItems.h"
+#include "sprites/MainWindow.h"
+#include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 
 namespace shell {
@@ -31,7 +30,7 @@ TForm1::TForm1(FormServices services)
   DXDraw1.OnMouseMove = [this](dx::TShiftState s, int x, int y) { DXDraw1MouseMove(s, x, y); };
 
   for (int i = 0; i < kImageItemCount; ++i) {
-    const ImageItemDescription& d = kImageItems[size_t(i)];
+    const ImageItemData& d = kImageItems[size_t(i)];
     dx::TPictureCollectionItem& item = DXImageList1[i];
     item.Transparent = d.Transparent;
     item.TransparentColor = d.TransparentColor;
@@ -48,7 +47,7 @@ TForm1::TForm1(FormServices services)
   Timer1.OnTimer = [this] { Timer1Timer(); };
 
   for (const WaveItemDescription& w : WaveItems()) DXWaveList1.Items.emplace_back(w.Name, w.Wave);
-  DXWaveList1.Restore();
+  DXWaveList1.MakeBuffers();
 
   DrawingSurface = &DXDraw1;
   FrameTimer = &DXTimer1;
@@ -69,25 +68,6 @@ scene::SceneDevices TForm1::Devices() {
   return {DXWaveList1, Timer1, [this] { Close(); }};
 }
 
-namespace {
-
-struct FirstSprite {
-  int Item;
-  double X, Y;
-};
-
-template <class Kind>
-void CreateSprite(dx::TDXSpriteEngine& engine, const dx::TDXImageList& images, FirstSprite first) {
-  Kind& sprite = engine.Create<Kind>();
-  sprite.Image = &images[first.Item];
-  sprite.X = first.X;
-  sprite.Y = first.Y;
-  sprite.Width = images[first.Item].Width();
-  sprite.Height = images[first.Item].Height();
-}
-
-}  // namespace
-
 void TForm1::FormCreate() {
   Scene.Threshold = scene::kStartThreshold;
   DXDraw1.Cursor = dx::TCursor::crNone;
@@ -95,38 +75,20 @@ void TForm1::FormCreate() {
   for (int i = 0; i < kImageItemCount; ++i)
     if (kImageItems[size_t(i)].File != nullptr)
       DXImageList1[i].LoadFromFile(kImageItems[size_t(i)].File);
-  // Equal depths: each sprite is drawn beneath the ones created before it,
-  // so the cursor comes first and the background last.
-  CreateSprite<TCur>(DXSpriteEngine1, DXImageList1, {kCursor, 0, 0});
-  CreateSprite<TPlay>(DXSpriteEngine1, DXImageList1, {kStart, 300, 455});
-  CreateSprite<TThing>(DXSpriteEngine1, DXImageList1, {kBlank, 100, 180});
-  CreateSprite<TDoor>(DXSpriteEngine1, DXImageList1, {kDoorTitle, 300, 55});
-  CreateSprite<TMenu>(DXSpriteEngine1, DXImageList1, {kClose, 760, 0});
-  CreateSprite<TBag>(DXSpriteEngine1, DXImageList1, {kFon24, 0, 0});
+  CreateSprites(DXSpriteEngine1, DXImageList1);
 }
 
 void TForm1::FormKeyDown(int& key, dx::TShiftState) {
-  switch (key) {
-    case dx::VK_ESCAPE:
-      Application.Terminate();
-      break;
-    case dx::VK_F1:
-      if (Scene.Threshold < scene::kThresholdMax) Scene.Threshold += scene::kThresholdStep;
-      PrepareThresholdText();
-      break;
-    case dx::VK_F2:
-      if (Scene.Threshold > scene::kThresholdMin) Scene.Threshold -= scene::kThresholdStep;
-      PrepareThresholdText();
-      break;
-    default:
-      break;
-  }
+  if (key == dx::VK_ESCAPE)
+    Application.Terminate();
+  else if (scene::ThresholdKey(Scene, key))
+    PrepareThresholdText(DXDraw1, Scene);
 }
 
 void TForm1::DXDraw1MouseDown(dx::TMouseButton, dx::TShiftState shift, int, int) {
   scene::SceneDevices devices = Devices();
   scene::DXDraw1MouseDown(Scene, devices, shift);
-  PrepareThresholdText();
+  PrepareThresholdText(DXDraw1, Scene);
 }
 
 void TForm1::DXDraw1MouseMove(dx::TShiftState, int x, int y) {
@@ -138,35 +100,6 @@ void TForm1::Timer1Timer() {
   scene::Timer1Timer(Scene, devices);
 }
 
-std::string TForm1::ThresholdText() const { return std::to_string(Scene.Threshold) + "%"; }
-
-dx::TDirectDrawCanvas& TForm1::ThresholdCanvas() {
-  dx::TDirectDrawCanvas& canvas = DXDraw1.Canvas();
-  canvas.Brush.Style = dx::TBrushStyle::bsClear;
-  canvas.Font.Color = dx::clRed;
-  canvas.Font.Size = kThresholdFontSize;
-  return canvas;
-}
-
-void TForm1::PrepareThresholdText() {
-  if (Scene.ScreenNo == scene::kTitleScreen) return;
-  dx::TDirectDrawCanvas& canvas = ThresholdCanvas();
-  canvas.Prepare(ThresholdText());
-  canvas.Release();
-}
-
-void TForm1::DXTimer1Timer(int lagCount) {
-  if (!DXDraw1.CanDraw()) return;
-  DXSpriteEngine1.Move(lagCount);
-  DXSpriteEngine1.Dead();
-  DXDraw1.Fill(0);
-  DXSpriteEngine1.Draw(DXDraw1.Surface());
-  if (Scene.ScreenNo != scene::kTitleScreen) {
-    dx::TDirectDrawCanvas& canvas = ThresholdCanvas();
-    canvas.TextOut(kThresholdTextX, kThresholdTextY, ThresholdText());
-    canvas.Release();
-  }
-  DXDraw1.Flip();
-}
+void TForm1::DXTimer1Timer(int lagCount) { RunFrame(DXDraw1, DXSpriteEngine1, Scene, lagCount); }
 
 }  // namespace shell

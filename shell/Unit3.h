@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/DXDraw.h"
 #include "platform/Form.h"
@@ -26,11 +25,6 @@ struct FormServices {
   // The opened sound device, or null where there is none.
   std::unique_ptr<dx::ISoundDevice> Sound;
 };
-
-// Where the threshold is written, and in which size.
-inline constexpr int kThresholdTextX = 708;
-inline constexpr int kThresholdTextY = 6;
-inline constexpr int kThresholdFontSize = 16;
 
 class TForm1 : public dx::TForm, public sprites::SceneHost {
  public:
@@ -61,13 +55,6 @@ class TForm1 : public dx::TForm, public sprites::SceneHost {
 
  private:
   scene::SceneDevices Devices();
-  std::string ThresholdText() const;
-  // The back surface's text context set for the threshold: clear brush, red,
-  // 16 points.
-  dx::TDirectDrawCanvas& ThresholdCanvas();
-  // Renders the threshold text where it changes (a key, a click that leaves
-  // the title), so that frames only draw what was rendered.
-  void PrepareThresholdText();
 };
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 // What the sprite kinds read and write at every frame: the scene state and the
-// image items. The main window offers it as the sprite engine's owner.
+// image items. The main window offers it as the sprite engine's owner (the
+// scene fixture of the tests and the synthetic benchmark scene do too).
 #pragma once
 
 #include "platform/ImageList.h"
@@ -8,13 +9,16 @@
 
 namespace sprites {
 
-class SceneHost : public virtual dx::TComponent {
+class SceneHost : public dx::TComponent {
  public:
   virtual scene::SceneState& State() = 0;
   virtual const dx::TDXImageList& ImageList() const = 0;
 };
 
-// The host of the engine a sprite belongs to.
+// The host of the engine a sprite belongs to. The kinds add no fields, so
+// this is their one way to the scene; the platform's engine knows its owner
+// only as a component, hence the cast, which fails loudly (std::bad_cast)
+// where an engine of scene sprites was given another owner.
 inline SceneHost& HostOf(const dx::TSprite& sprite) {
   return dynamic_cast<SceneHost&>(*sprite.Engine().Owner());
 }

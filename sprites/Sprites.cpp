@@ -1,40 +1,15 @@
 #include "sprites/Sprites.h"
 
-#include <array>
-
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
 #include "sprites/SceneHost.h"
+#include "sprites/SpriteTables.h"
 
 namespace sprites {
 
 namespace {
 
 using scene::SceneState;
-
-struct Place {
-  double x, y;
-};
-
-// The main picture by stage, on the main scene and the closing screen.
-constexpr std::array<ImageItem, scene::kStageCount> kPlayByStage = {
-    kBasis0,     kBasis0,     kBasis2, kBasis5, kAnimStage4,
-    kAnimStage5, kAnimStage6, kBasis2, kBasis0, kBasis0,
-};
-
-// The door by stage, on the main scene only.
-constexpr std::array<ImageItem, scene::kStageCount> kDoorByStage = {
-    kDoorA, kDoorStage1, kDoorA, kDoorA, kDoorA, kDoorA, kDoorA, kDoorA, kDoorStage8, kDoorA,
-};
-
-constexpr Place kStartButtonPlace{300, 455};
-constexpr Place kMainPicturePlace{220, 80};
-constexpr Place kPopUpStage1Place{550, 350};
-constexpr Place kPopUpStage7Place{500, 250};
-
-// Five patterns a second at one unit of move count a millisecond.
-constexpr double kAnimSpeed = 0.005;
 
 bool HasStageEntry(int32_t stage) { return stage >= 0 && stage < scene::kStageCount; }
 
@@ -45,8 +20,8 @@ void Show(dx::TImageSprite& sprite, ImageItem item) {
 }
 
 void MoveTo(dx::TImageSprite& sprite, Place place) {
-  sprite.X = place.x;
-  sprite.Y = place.y;
+  sprite.X = place.X;
+  sprite.Y = place.Y;
 }
 
 // The common ending: the size of one pattern of the picture now shown.

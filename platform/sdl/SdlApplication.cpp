@@ -231,7 +231,8 @@ void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
   int64_t timeout = longestMs;
   const uint64_t now = clock_.NowMs();
   for (const TTimer* t : form.Timers)
-    if (auto due = t->NextDue()) timeout = std::min<int64_t>(timeout, *due > now ? *due - now : 0);
+    if (auto due = t->NextDue())
+      timeout = std::min<int64_t>(timeout, *due > now ? int64_t(*due - now) : 0);
   SDL_Event e;
   if (dx::WaitForEvent(display_.Window(), e, int(timeout))) Dispatch(form, e);
 }

@@ -9,8 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "platform/Timers.h"
 #include "platform/sdl/SdlDisplay.h"
 
@@ -48,13 +49,10 @@ class SdlApplication : public IApplication {
   int Run(TForm& form);
 
   void Terminate() override { terminated_ = true; }
-  bool Terminated() const override { return terminated_; }
   void ShowException(const std::exception& e) override;
 
-  const std::string& Title() const { return title_; }
   IClock& Clock() { return clock_; }
   SdlDisplay& Display() { return display_; }
-  bool Active() const { return active_; }
 
   // Every error box goes through here; tests replace it to read the boxes.
   std::function<void(const std::string& caption, const std::string& text)> ErrorBox;

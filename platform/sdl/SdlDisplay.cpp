@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -28,10 +27,6 @@ std::string ModeMessage(int width, int height, int bitCount) {
   return "Display mode cannot be changed (" + std::to_string(width) + "x" + std::to_string(height) +
          " " + std::to_string(bitCount) + "bit)";
 }
-
-// 5 or 6 bits widened to 8, so that full intensity stays full.
-uint8_t Widen5(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Widen6(unsigned v) { return uint8_t((v << 2) | (v >> 4)); }
 
 }  // namespace
 
@@ -73,7 +68,6 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
 }
 
 void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
-  pointerHidden_ = pointerHidden;
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   int display = SDL_GetWindowDisplayIndex(window_.get());
@@ -104,7 +98,7 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
       !EnterFullScreen())
     throw EDirectDrawError(ModeMessage(width, height, bitCount));
   mode_ = *chosen;
-  periodNs_ = 1000000000ull / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
+  periodNs_ = uint64_t(1000000000) / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
   open_ = true;
   lost_ = true;
   if (!Restore()) throw EDirectDrawError("Primary Surface cannot be made");
@@ -139,12 +133,7 @@ bool SdlDisplay::Restore() {
   formatOfMode_ = screen->format->format;
   surfaceWidth_ = screen->w;
   surfaceHeight_ = screen->h;
-  to32_.clear();
-  if (screen->format->BytesPerPixel == 4) {
-    to32_.resize(65536);
-    for (unsigned p = 0; p < 65536; ++p)
-      to32_[p] = SDL_MapRGB(screen->format, Widen5(p >> 11), Widen6((p >> 5) & 63), Widen5(p & 31));
-  }
+  copy_.Prepare(screen->format);
   SDL_FillRect(screen, nullptr, 0);
   SDL_UpdateWindowSurface(window_.get());
   lost_ = false;
@@ -173,23 +162,7 @@ void SdlDisplay::Present(const Surface16& frame) {
     return;
   }
   const int w = std::min(frame.Width(), screen->w), h = std::min(frame.Height(), screen->h);
-  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-  auto* base = static_cast<uint8_t*>(screen->pixels);
-  if (screen->format->format == SDL_PIXELFORMAT_RGB565) {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(base + size_t(y) * size_t(screen->pitch), frame.Row(y), size_t(w) * 2);
-  } else if (!to32_.empty()) {
-    const uint32_t* table = to32_.data();
-    for (int y = 0; y < h; ++y) {
-      const uint16_t* s = frame.Row(y);
-      auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(screen->pitch));
-      for (int x = 0; x < w; ++x) d[x] = table[s[x]];
-    }
-  } else {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB565, frame.Data(), frame.Pitch() * 2,
-                      screen->format->format, base, screen->pitch);
-  }
-  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  if (!copy_.Copy(frame, screen, w, h)) return;
   const SDL_Rect shown{0, 0, w, h};
   SDL_UpdateWindowSurfaceRects(window_.get(), &shown, 1);
   ++presents_;

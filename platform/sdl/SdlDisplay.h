@@ -14,6 +14,7 @@
 
 #include "platform/DXDraw.h"
 #include "platform/DisplayMode.h"
+#include "platform/sdl/SdlFrameCopy.h"
 #include "platform/sdl/SdlPtr.h"
 
 namespace dx {
@@ -57,7 +58,6 @@ class SdlDisplay : public IDisplayDevice {
   // when the focus went, but nothing restores the window, so SDL does not
   // take the mode again by itself: the display does.
   void FocusGained();
-  bool PointerHidden() const { return pointerHidden_; }
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }
   // The mode taken by Open.
@@ -74,7 +74,6 @@ class SdlDisplay : public IDisplayDevice {
   SdlWindowPtr window_;
   bool open_ = false;
   bool lost_ = false;
-  bool pointerHidden_ = false;
   TDisplayMode mode_;
   SDL_DisplayMode sdlMode_{};
   // The display's own mode is used as it is (XWayland): full screen on the
@@ -82,7 +81,7 @@ class SdlDisplay : public IDisplayDevice {
   bool fixedMode_ = false;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
-  std::vector<uint32_t> to32_;  // RGB565 -> the window surface's 32-bit format
+  FrameCopy copy_;
   uint64_t presents_ = 0;
   uint64_t nextVblankNs_ = 0;
   uint64_t periodNs_ = 16666667;

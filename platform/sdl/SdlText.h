@@ -26,10 +26,9 @@ class SdlTextRenderer : public ITextRenderer {
                int pointSize) override;
   void Prepare(const std::string& text, TColor color, int pointSize) override;
 
+ private:
   // The face's file, looked up at the first use.
   const std::string& FontFile();
-
- private:
   TTF_Font* FontOfSize(int pixels);
   // Makes the cached cell hold the text; false when it cannot be rendered.
   bool Render(const std::string& text, TColor color, int pixels);

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "support/BmpFixtures.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using dx::TColor;
@@ -32,12 +36,6 @@ namespace bmp = testing_support;
 enum class Result { Picture, ReadError, NotValid };
 
 // Case tables name their rows; the names become the test names.
-struct ByName {
-  template <class T>
-  std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-    return info.param.name;
-  }
-};
 
 std::ostream& operator<<(std::ostream& os, Result r) {
   switch (r) {
@@ -120,7 +118,7 @@ TEST_P(BitmapVariant, EveryStrictPrefixIsAReadError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, BitmapVariant, ::testing::ValuesIn(Samples()), ByName());
+INSTANTIATE_TEST_SUITE_P(Samples, BitmapVariant, ::testing::ValuesIn(Samples()), CaseName());
 
 // ---------------------------------------------------------------------------
 // Refused headers, offsets and palettes
@@ -137,8 +135,6 @@ struct HostileCase {
   std::vector<Poke> pokes;
   Result want;
 };
-
-std::ostream& operator<<(std::ostream& os, const HostileCase& c) { return os << c.name; }
 
 class BitmapHostileHeader : public ::testing::TestWithParam<HostileCase> {};
 
@@ -184,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HostileCase{"BA", kRgb, {{kSignatureAt, 2, 'B' | ('A' << 8)}}, kInvalid},
                       HostileCase{"MB", kRgb, {{kSignatureAt, 2, 'M' | ('B' << 8)}}, kInvalid},
                       HostileCase{"Zero", kRgb, {{kSignatureAt, 2, 0}}, kInvalid}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     InfoHeaderSize, BitmapHostileHeader,
@@ -197,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Accepted sizes whose header runs past the end of a 78-byte file.
                       HostileCase{"Size108LongerThanFile", kRgb, {{kInfoSizeAt, 4, 108}}, kRead},
                       HostileCase{"Size124LongerThanFile", kRgb, {{kInfoSizeAt, 4, 124}}, kRead}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     BitCount, BitmapHostileHeader,
@@ -210,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"CoreBits16", kCore, {{kCoreBitCountAt, 2, 16}}, kInvalid},
                       HostileCase{"CoreBits32", kCore, {{kCoreBitCountAt, 2, 32}}, kInvalid},
                       HostileCase{"CoreBits2", kCore, {{kCoreBitCountAt, 2, 2}}, kInvalid}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Planes, BitmapHostileHeader,
@@ -218,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"Planes2", kRgb, {{kPlanesAt, 2, 2}}, kInvalid},
                       HostileCase{"CorePlanes0", kCore, {{kCorePlanesAt, 2, 0}}, kInvalid},
                       HostileCase{"CorePlanes2", kCore, {{kCorePlanesAt, 2, 2}}, kInvalid}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Compression, BitmapHostileHeader,
@@ -234,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"BitfieldsOn24Bits", kRgb, {{kCompressionAt, 4, bmp::kBiBitfields}}, kInvalid},
         HostileCase{"BitfieldsOn8Bits", kPal8, {{kCompressionAt, 4, bmp::kBiBitfields}}, kInvalid},
         HostileCase{"RleTopDown", kRle, {{kHeightAt, 4, uint32_t(-3)}}, kInvalid}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Size, BitmapHostileHeader,
@@ -263,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PixelsOver16MWide", kRgb, {{kWidthAt, 4, 16384}, {kHeightAt, 4, 1025}}, kInvalid},
         HostileCase{"OneRowTooMany", kRgb, {{kHeightAt, 4, 3}}, kRead},
         HostileCase{"OnePixelWiderNeedsMoreRowBytes", kRgb, {{kWidthAt, 4, 5}}, kRead}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     PixelOffset, BitmapHostileHeader,
@@ -282,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"Max", kRgb, {{kOffBitsAt, 4, 0xFFFFFFFF}}, kRead},
                       HostileCase{"RleAtEndOfFile", kRle, {{kOffBitsAt, 4, 92}}, kRead},
                       HostileCase{"RlePastEndOfFile", kRle, {{kOffBitsAt, 4, 0xFFFFFFF0}}, kRead}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Palette, BitmapHostileHeader,
@@ -295,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Max", kPal8, {{kClrUsedAt, 4, 0xFFFFFFFF}}, kInvalid},
         HostileCase{"ThreeFor1Bit", "pal1_9x2", {{kClrUsedAt, 4, 3}}, kInvalid},
         HostileCase{"SeventeenFor4Bits", "pal4_short_palette", {{kClrUsedAt, 4, 17}}, kInvalid}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, BitmapHostileHeader,
@@ -311,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"All32Bits", "bitfields32_10bit", {{kMasksAt, 4, 0xFFFFFFFF}}, Result::Picture},
         HostileCase{"HoleIn32Bits", "bitfields32_10bit", {{kMasksAt, 4, 0x80000001}}, kInvalid},
         HostileCase{"V5RedZero", "bitfields32_rgbx_v5_header", {{kMasksAt, 4, 0}}, kInvalid}),
-    ByName());
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // Channel scaling of bit-field pixels
@@ -323,8 +319,6 @@ struct MaskCase {
   uint32_t pixel;
   TColor want;
 };
-
-std::ostream& operator<<(std::ostream& os, const MaskCase& c) { return os << c.name; }
 
 class BitmapMaskScaling : public ::testing::TestWithParam<MaskCase> {};
 
@@ -354,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WholeWordChannelHalf", 32, {0xFFFFFFFF, 0x0000FF00, 0x000000FF}, 0x80000000, 0x800000},
         MaskCase{
             "SixteenBitChannel", 32, {0xFFFF0000, 0x0000FF00, 0x000000FF}, 0x01010000, 0x010000}),
-    ByName());
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // RLE streams that leave the picture, end early, or are just inside
@@ -365,8 +359,6 @@ struct RleCase {
   std::vector<uint8_t> stream;
   Result want;
 };
-
-std::ostream& operator<<(std::ostream& os, const RleCase& c) { return os << c.name; }
 
 class BitmapRleStream : public ::testing::TestWithParam<RleCase> {};
 
@@ -424,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DeltaToFarCornerThenEnd", 8, {0x00, 0x02, 0x04, 0x02, 0x00, 0x01}, Result::Picture},
         RleCase{"EndOfBitmapAtOnce", 8, {0x00, 0x01}, Result::Picture},
         RleCase{"BytesAfterEndOfBitmapIgnored", 8, {0x00, 0x01, 0x05, 0x05}, Result::Picture}),
-    ByName());
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rle4, BitmapRleStream,
@@ -439,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
             "AbsoluteOfThreeHasNoPad", 4, {0x00, 0x03, 0x11, 0x10, 0x00, 0x01}, Result::Picture},
         RleCase{
             "AbsoluteOfFourNeedsNoPad", 4, {0x00, 0x04, 0x11, 0x11, 0x00, 0x01}, Result::Picture}),
-    ByName());
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // RLE pictures must be justified by their stream above 64K pixels
@@ -450,8 +442,6 @@ struct RleSizeCase {
   int endOfLines;  // before the end of bitmap
   Result want;
 };
-
-std::ostream& operator<<(std::ostream& os, const RleSizeCase& c) { return os << c.name; }
 
 class BitmapRleSize : public ::testing::TestWithParam<RleSizeCase> {};
 
@@ -481,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RleSizeCase{"128KFrom126Bytes", 512, 256, 62, kInvalid},
                       RleSizeCase{"128KFrom128Bytes", 512, 256, 63, Result::Picture},
                       RleSizeCase{"CapFrom2KBytes", 16384, 1024, 1023, kInvalid}),
-    ByName());
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // Loading from a file named as in the picture table
@@ -534,8 +524,6 @@ struct FileCase {
   const char* want;
 };
 
-std::ostream& operator<<(std::ostream& os, const FileCase& c) { return os << c.name; }
-
 class BitmapFileError : public BitmapFile, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(BitmapFileError, GivesItsMessage) {
@@ -569,6 +557,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "Bitmap image is not valid"},
         FileCase{"Truncated", "Data1\\File.bmp", Truncated(), "Stream read error"},
         FileCase{"Empty", "Data1\\File.bmp", {}, "Stream read error"}),
-    ByName());
+    CaseName());
 
 }  // namespace

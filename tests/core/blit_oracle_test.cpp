@@ -14,13 +14,12 @@
 #include "platform/Blit.h"
 #include "platform/ImageList.h"
 #include "platform/Surface16.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using dx::RGB;
 using dx::Surface16;
@@ -117,7 +116,7 @@ void ExpectEveryRoadFollowsTheRule(const Draw& c) {
   item.PatternHeight = c.patternHeight;
   item.Transparent = c.transparent;
   item.TransparentColor = c.key;
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_LT(c.pattern, item.PatternCount());
   const TRect pattern = item.PatternRect(c.pattern);
   const Surface16& src = item.DisplaySurface();
@@ -219,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"TouchingBottomEdgeFromOutside", {20, 30, 40, 40}},
                       PlaceCase{"FarOutside", {-100000, -100000, -99980, -99990}},
                       PlaceCase{"NearIntLimits", {2147483600, 2147483600, 2147483620, 2147483610}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A pattern as wide as the surface, from a picture as wide: whole rows lie
 // end to end in both, and go as one block, whatever row they start on.
@@ -286,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"NarrowedOnly", 40, 10, {0, 0, 13, 10}},
                       ScaleCase{"ClippedLeftAndTop", 20, 20, {-9, -5, 21, 27}},
                       ScaleCase{"ClippedRightAndBottom", 20, 20, {61, 25, 91, 52}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct KeyCase {
   const char* name;
@@ -330,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                 dx::clBlack,
                 {dx::clBlack, RGB(7, 3, 7), RGB(8, 0, 0), RGB(0, 4, 0), RGB(0, 0, 8), RGB(1, 2, 3),
                  dx::clWhite, dx::clBlack}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Pictures of many patterns with short key runs everywhere, drawn at random
 // places partly off the surface.
@@ -356,14 +355,14 @@ TEST(BlitOracle, RandomPicturesWithManyKeyRuns) {
   }
 }
 
-// The runs are found with the key of the last Restore(); a key or flag
+// The runs are found with the key of the last MakeDisplayCopies(); a key or flag
 // changed since must still be honoured.
 TEST(BlitOracle, KeyChangedAfterTheDisplayCopyWasMade) {
   dx::TPictureCollectionItem item;
   item.Picture = RandomPicture(30, 4, dx::clLime, 0.3, 3);
   for (int i = 0; i < 30; i += 3) item.Picture.Pixels[size_t(i)] = dx::clWhite;
   item.TransparentColor = dx::clLime;
-  item.Restore();
+  item.MakeDisplayCopies();
   const TRect at{2, 1, 32, 5};
   for (const auto& [transparent, key] :
        {std::pair{true, dx::clWhite}, std::pair{false, dx::clLime}}) {

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "platform/DisplayMode.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using dx::TDisplayMode;
 using Modes = std::vector<TDisplayMode>;
@@ -74,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"No16BitExactSizeAtOtherDepth",
                  {{1024, 768, 32, 60}, {800, 600, 32, 60}},
                  TDisplayMode{800, 600, 32, 60}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -8,13 +8,12 @@
 
 #include "platform/ImageList.h"
 #include "platform/Surface16.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using dx::RGB;
 using dx::Surface16;
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertToRGB565,
                                            ConvertCase{"LowestStepOfEach", RGB(8, 4, 8), 0x0821},
                                            ConvertCase{"BelowLowestStep", RGB(7, 3, 7), 0x0000},
                                            ConvertCase{"NearWhite", RGB(250, 255, 250), 0xFFFF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct KeyCase {
   const char* name;
@@ -80,7 +79,7 @@ TEST_P(ColourKeyAfterConversion, PixelLeftOutWhenItConvertsToKey) {
   item.Picture = Row({c.pixel});
   item.Transparent = c.transparent;
   item.TransparentColor = c.key;
-  item.Restore();
+  item.MakeDisplayCopies();
   for (const TRect& dest : {TRect{0, 0, 1, 1}, TRect{0, 0, 2, 2}}) {
     Surface16 surface(2, 2);
     surface.Fill(kMarker);
@@ -106,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"NotTransparentDrawsKeyColour", false, dx::clWhite, dx::clWhite,
                               true},
                       KeyCase{"NotTransparentDrawsBlack", false, dx::clBlack, dx::clBlack, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ColourKeyAfterConversion, BlankPictureWithBlackKeyDrawsNothing) {
   TPictureCollectionItem blank;
   blank.Picture = TPicture{50, 50, std::vector<TColor>(2500, dx::clBlack)};
   blank.TransparentColor = dx::clBlack;
   blank.Transparent = true;
-  blank.Restore();
+  blank.MakeDisplayCopies();
   Surface16 surface(60, 60);
   surface.Fill(kMarker);
   blank.StretchDraw(surface, {5, 5, 55, 55}, 0);
@@ -125,7 +124,7 @@ TEST(ColourKeyAfterConversion, KeyedPixelsInsideAPictureShowWhatIsBeneath) {
   TPictureCollectionItem item;
   item.Picture = Row({dx::clRed, dx::clLime, RGB(3, 252, 2), dx::clWhite});
   item.TransparentColor = dx::clLime;
-  item.Restore();
+  item.MakeDisplayCopies();
   Surface16 surface(4, 1);
   surface.Fill(kMarker);
   item.StretchDraw(surface, {0, 0, 4, 1}, 0);
@@ -160,7 +159,7 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
   EXPECT_EQ(item.Height(), c.wantHeight);
   EXPECT_EQ(item.PatternCount(), 0);
 
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), int(c.wantPatterns.size()));
   for (int i = 0; i < item.PatternCount(); ++i) {
     const TRect& want = c.wantPatterns[size_t(i)];
@@ -217,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"OnlyHeightSetUsesPictureWidth", 3, 4, 0, 2, 3, 2, {{0, 0, 3, 2}, {0, 2, 3, 4}}},
         CutCase{"CellLargerThanPictureNoPattern", 4, 4, 5, 4, 5, 4, {}},
         CutCase{"CellSameAsPicture", 4, 4, 4, 4, 4, 4, {{0, 0, 4, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PatternCutting, NoPictureNoPatternsNoSize) {
   TPictureCollectionItem item;
   EXPECT_EQ(item.Width(), 0);
   EXPECT_EQ(item.Height(), 0);
-  item.Restore();
+  item.MakeDisplayCopies();
   EXPECT_EQ(item.PatternCount(), 0);
   Surface16 surface(2, 2);
   surface.Fill(kMarker);
@@ -242,13 +241,13 @@ TEST(PatternCutting, RestoreAgainTakesTheNewPicture) {
   item.Transparent = false;
   item.PatternWidth = item.PatternHeight = 2;
   item.Picture = Gradient(6, 2);
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), 3);
 
   // Until the next Restore the display copy is the old one.
   item.Picture = TPicture{2, 4, std::vector<TColor>(8, dx::clRed)};
   EXPECT_EQ(item.PatternCount(), 3);
-  item.Restore();
+  item.MakeDisplayCopies();
   ASSERT_EQ(item.PatternCount(), 2);
   EXPECT_EQ(item.PatternRect(1), (TRect{0, 2, 2, 4}));
   Surface16 surface(2, 2);
@@ -264,7 +263,7 @@ TEST(ImageList, RestoreConvertsEveryItemAndIndexIsChecked) {
   list[0].Picture = Gradient(2, 2);
   list[2].Picture = Gradient(6, 2);
   list[2].PatternWidth = list[2].PatternHeight = 2;
-  list.Restore();
+  list.MakeDisplayCopies();
   EXPECT_EQ(list[0].PatternCount(), 1);
   EXPECT_EQ(list[1].PatternCount(), 0);
   EXPECT_EQ(list[2].PatternCount(), 3);

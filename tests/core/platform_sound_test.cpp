@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "platform/Sound.h"
+#include "support/NamedCases.h"
 #include "support/RecordingSoundDevice.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using testing_support::MakeWaveFile;
 using testing_support::RecordingSoundDevice;
@@ -31,7 +30,7 @@ struct WaveListFixture {
     list.Items.emplace_back("o", o);
     list.Items.emplace_back("v", v);
     list.Items.emplace_back("a", a);
-    list.Restore();
+    list.MakeBuffers();
   }
   std::unique_ptr<dx::ISoundDevice> MakeDevice(bool withDevice) {
     if (!withDevice) return nullptr;
@@ -110,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Set, 0, false}, {Set, 1, false}, {Set, 2, false}},
                  {},
                  {false, false, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(WaveListSemantics, NoDeviceDoesNothingAndDoesNotFail) {
   WaveListFixture f(false);
@@ -145,7 +144,7 @@ TEST_P(WaveListRestore, RefusesStoredSoundWithoutRiffWave) {
     const std::vector<uint8_t> bytes = GetParam().bytes;
     list.Items.emplace_back("o", bytes);
     try {
-      list.Restore();
+      list.MakeBuffers();
       ADD_FAILURE() << "accepted with device " << withDevice;
     } catch (const dx::EWaveError& e) {
       EXPECT_STREQ(e.what(), "Wave is invalid");
@@ -164,6 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadSound{"Empty", {}}, BadSound{"NoRiff", Patched(0, "RIFX")},
                       BadSound{"NoWave", Patched(8, "AVI ")},
                       BadSound{"TextFile", std::vector<uint8_t>(100, uint8_t('x'))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -10,13 +10,12 @@
 #include "platform/ImageList.h"
 #include "platform/SpriteEngine.h"
 #include "platform/Surface16.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using dx::Surface16;
 using dx::TDXSpriteEngine;
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"CountZeroGivesZeroSpeedKept", true, 0, 2.5, 0.005, 16, 0, 0.005},
         UpdateCase{"NegativeCountGivesZero", true, -2, 1.5, 0.005, 16, 0, 0.005},
         UpdateCase{"SpeedZeroKeepsPosition", true, 3, 1.5, 0, 16, 1.5, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     NotLooped, ImageSpriteUpdate,
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"BelowZeroGivesZeroAndStops", false, 4, 0.05, -0.005, 16, 0, 0},
                       UpdateCase{"NegativeSpeedAboveZeroKept", false, 3, 2.5, -0.5, 1, 2, -0.5},
                       UpdateCase{"SpeedZeroKeepsPosition", false, 3, 1.5, 0, 16, 1.5, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // Move order, draw order, Moved, Dead
@@ -264,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundsCase{"MinusHalfIsZero", -0.5, -0.5, 10, 10, {0, 0, 10, 10}},
                       BoundsCase{"MinusOneAndHalfIsMinusOne", -1.5, -1.5, 10, 10, {-1, -1, 9, 9}},
                       BoundsCase{"ZeroSize", 5, 5, 0, 0, {5, 5, 5, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct OverlapCase {
   const char* name;
@@ -305,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(EdgePoints, SpriteOverlapIsOpen,
                                            OverlapCase{"TouchingCornerOutside", 800, 600, false},
                                            OverlapCase{"StickingOutCorner", 799, 599, true},
                                            OverlapCase{"FarAway", -5000, 9000, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct RectCase {
   const char* name;
@@ -333,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"OnePixelBottom", {0, 9, 10, 20}, {0, 0, 10, 10}, true},
                       RectCase{"TouchCorner", {10, 10, 20, 20}, {0, 0, 10, 10}, false},
                       RectCase{"Apart", {30, 30, 40, 40}, {0, 0, 10, 10}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // What an image sprite draws
@@ -360,7 +359,7 @@ struct Drawn {
   Drawn(const TPicture& picture, int surfaceW, int surfaceH) : surface(surfaceW, surfaceH) {
     item.Picture = picture;
     item.Transparent = false;
-    item.Restore();
+    item.MakeDisplayCopies();
     sprite = &engine.Create<TImageSprite>();
     sprite->Image = &item;
     sprite->Width = item.Width();
@@ -407,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"Top", 0, -2, 0, -2}, ClipCase{"Right", 4, 0, 4, 0},
                       ClipCase{"Bottom", 0, 2, 0, 2}, ClipCase{"TopLeftCorner", -3, -2, -3, -2},
                       ClipCase{"BottomRightCorner", 5, 3, 5, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SpriteScaledCopy, TwoByTwoIntoFourByFourDoublesEachPixel) {
   const TPicture pic = Gradient(2, 2);
@@ -470,7 +469,7 @@ TEST_P(SpritePatternIndex, DrawsFirstPatternPlusTruncatedPosition) {
   Drawn d(pic, 2, 2);
   d.item.PatternWidth = 2;
   d.item.PatternHeight = 2;
-  d.item.Restore();
+  d.item.MakeDisplayCopies();
   ASSERT_EQ(d.item.PatternCount(), 3);
   d.sprite->Width = 2;
   d.sprite->Height = 2;
@@ -490,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"FarPastLast", 40, 0, -1}, PatternCase{"BelowFirst", -1.5, 0, -1},
                       PatternCase{"StartAdds", 0.5, 1, 1}, PatternCase{"StartPastLast", 1, 2, -1},
                       PatternCase{"NegativeStart", 0, -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SpritePattern, AfterChangeToFewerPatternsNotDrawnUntilNextUpdate) {
   // Position 2.5 of a three-pattern animation, then a single-pattern picture.
@@ -501,8 +500,8 @@ TEST(SpritePattern, AfterChangeToFewerPatternsNotDrawnUntilNextUpdate) {
   animation.Transparent = false;
   still.Picture = single;
   still.Transparent = false;
-  animation.Restore();
-  still.Restore();
+  animation.MakeDisplayCopies();
+  still.MakeDisplayCopies();
 
   TDXSpriteEngine engine;
   TImageSprite& s = engine.Create<TImageSprite>();

@@ -10,13 +10,12 @@
 
 #include "platform/Timers.h"
 #include "support/FakeClock.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using testing_support::FakeClock;
 
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {{0, false, false, 1}, {16, false, false, 16}, {16, true, false, 16}}},
         FrameCase{"DisabledNoFrames", false, true, {{0, true, false, 0}, {16, true, false, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FrameTimer, IdleWithoutHandlerDoesNothingHarmful) {
   FakeClock clock;
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Timelines, PeriodicTimer,
                                                      {4500, Op::Poll, 1, kWithinNextPeriod},
                                                      {0, Op::Poll, 0, kWithinNextPeriod},
                                                      {1000, Op::Poll, 1, kWithinNextPeriod}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(PeriodicTimer, HandlerThatDisablesStopsTicks) {
   FakeClock clock;

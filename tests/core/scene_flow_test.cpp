@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "platform/Input.h"
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
+#include "support/NamedCases.h"
 #include "support/SceneFixture.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace scene;
 using testing_support::Loop;
@@ -132,12 +136,12 @@ const Steps kToStage2 = kToStage1 + Steps{
 const Steps kToStage4 =
     kToStage2 +
     Steps{
-        {Click(kHotToStage4), {kMainScene, 4, 0, on, kSoundO}, {Stop(kWaveO), Loop(kWaveO)}},
+        {Click(kHotToSoundO), {kMainScene, 4, 0, on, kLoopO}, {Stop(kWaveO), Loop(kWaveO)}},
     };
 const Steps kToStage5 =
     kToStage2 +
     Steps{
-        {Click(kHotToStage5), {kMainScene, 5, 0, on, kSoundV}, {Stop(kWaveV), Loop(kWaveV)}},
+        {Click(kHotToSoundV), {kMainScene, 5, 0, on, kLoopV}, {Stop(kWaveV), Loop(kWaveV)}},
     };
 const Steps kToStage3 = kToStage2 + Steps{
                                         {Click(kHotNextStage), {kMainScene, 3, 0, off, kSilence}},
@@ -145,19 +149,17 @@ const Steps kToStage3 = kToStage2 + Steps{
 const Steps kToStage6 =
     kToStage3 +
     Steps{
-        {Click(kHotToStage6), {kMainScene, 6, 0, on, kSoundA}, {Stop(kWaveA), Loop(kWaveA)}},
+        {Click(kHotToSoundA), {kMainScene, 6, 0, on, kLoopA}, {Stop(kWaveA), Loop(kWaveA)}},
     };
 const Steps kToStage9 = kToStage1 + Steps{
                                         {Ticks(2), {kMainScene, 1, -1, off, kSilence}},
-                                        {Click(kHotToStage9), {kMainScene, 9, -1, off, kSilence}},
+                                        {Click(kHotToEnd), {kMainScene, 9, -1, off, kSilence}},
                                     };
 
 struct Timeline {
   const char* name;
   Steps steps;
 };
-
-void PrintTo(const Timeline& t, std::ostream* os) { *os << t.name; }
 
 class SceneFlow : public ::testing::TestWithParam<Timeline> {};
 
@@ -201,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"MainSceneCloseReturnsToTitleFromStage4AndStopsTheSound",
                  kToStage4 +
                      Steps{
-                         {Ticks(5), {kMainScene, 4, 5, on, kSoundO}},
+                         {Ticks(5), {kMainScene, 4, 5, on, kLoopO}},
                          {Click(kHotClose), {kTitleScreen, 0, 0, off, kSilence}, {Stop(kWaveO)}},
                          {Ticks(30), {kTitleScreen, 0, 0, off, kSilence}},
                      }},
@@ -220,33 +222,34 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"Stage2ToStage3", kToStage3}, Timeline{"Stage2ToStage4", kToStage4},
         Timeline{"Stage2ToStage5", kToStage5},
         Timeline{"Stage3ToStage2",
-                 kToStage3 + Steps{{Click(kHotToStage2), {kMainScene, 2, 0, off, kSilence}}}},
+                 kToStage3 + Steps{{Click(kHotToHub), {kMainScene, 2, 0, off, kSilence}}}},
         Timeline{"Stage3ToStage6", kToStage6},
         Timeline{"Stage4ToStage2",
                  kToStage4 +
                      Steps{
-                         {Click(kHotToStage2), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveO)}},
+                         {Click(kHotToHub), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveO)}},
                      }},
         Timeline{"Stage5ToStage4KeepsTheTimerPeriod",
                  kToStage5 +
                      Steps{
-                         {Wait(600), {kMainScene, 5, 0, on, kSoundV}},
-                         {Click(kHotToStage4),
-                          {kMainScene, 4, 0, on, kSoundO},
+                         {Wait(600), {kMainScene, 5, 0, on, kLoopV}},
+                         {Click(kHotToSoundO),
+                          {kMainScene, 4, 0, on, kLoopO},
                           {Stop(kWaveO), Stop(kWaveV), Loop(kWaveO)}},
                          // The period that began in stage 5 ends on time.
-                         {Wait(400), {kMainScene, 4, 1, on, kSoundO}},
+                         {Wait(400), {kMainScene, 4, 1, on, kLoopO}},
                      }},
         Timeline{"Stage5ToStage2",
                  kToStage5 +
                      Steps{
-                         {Click(kHotToStage2), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveV)}},
+                         {Click(kHotToHub), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveV)}},
                      }},
-        Timeline{"Stage6ToStage3",
-                 kToStage6 +
-                     Steps{
-                         {Click(kHotToStage3), {kMainScene, 3, 0, off, kSilence}, {Stop(kWaveA)}},
-                     }},
+        Timeline{
+            "Stage6ToStage3",
+            kToStage6 +
+                Steps{
+                    {Click(kHotToBeforeSoundA), {kMainScene, 3, 0, off, kSilence}, {Stop(kWaveA)}},
+                }},
         Timeline{
             "Stage9ToClosingScreen",
             kToStage9 + Steps{{Click(kHotNextScreen), {kClosingScreen, 9, -1, off, kSilence}}}},
@@ -265,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"SoundStagesRunOutToStage9",
                  kToStage6 +
                      Steps{
-                         {Ticks(19), {kMainScene, 6, 19, on, kSoundA}},
+                         {Ticks(19), {kMainScene, 6, 19, on, kLoopA}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence}, {Stop(kWaveA)}},
                          {Tick(), {kMainScene, 7, -4, on, kSilence}},
                          {Tick(), {kMainScene, 8, -3, on, kSilence}},
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Ticks(5), {kMainScene, 9, -1, off, kSilence}},
                          {Click(kHotNextScreen), {kClosingScreen, 9, -1, off, kSilence}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // The edge cases
@@ -296,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {Click(kHotClose, dx::ssRight), {kMainScene, 1, -3, on, kSilence}},
                 {Click(kHotNextStage, dx::ssLeft | dx::ssShift | dx::ssCtrl | dx::ssDouble),
                  {kMainScene, 2, 0, on, kSilence}},
-                {Click(kHotToStage4, dx::ssRight), {kMainScene, 2, 0, on, kSilence}},
-                {Click(kHotToStage5, dx::ssRight), {kMainScene, 2, 0, on, kSilence}},
+                {Click(kHotToSoundO, dx::ssRight), {kMainScene, 2, 0, on, kSilence}},
+                {Click(kHotToSoundV, dx::ssRight), {kMainScene, 2, 0, on, kSilence}},
                 {Click(kHotClose, dx::ssLeft | dx::ssRight), {kTitleScreen, 0, 0, off, kSilence}},
             }},
         Timeline{"CloseCornerEndsTheProgramOnlyOnTheTitle",
@@ -335,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {ClickAt(615, 555), {kMainScene, 1, -3, on, kSilence}},
                          {Press(), {kMainScene, 2, 0, on, kSilence}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Timer, SceneFlow,
@@ -351,19 +354,19 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"DisablingDropsTheTickInProgress",
                  kToStage4 +
                      Steps{
-                         {Wait(600), {kMainScene, 4, 0, on, kSoundO}},
-                         {Click(kHotToStage2), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveO)}},
-                         {Click(kHotToStage4),
-                          {kMainScene, 4, 0, on, kSoundO},
+                         {Wait(600), {kMainScene, 4, 0, on, kLoopO}},
+                         {Click(kHotToHub), {kMainScene, 2, 0, off, kSilence}, {Stop(kWaveO)}},
+                         {Click(kHotToSoundO),
+                          {kMainScene, 4, 0, on, kLoopO},
                           {Stop(kWaveO), Loop(kWaveO)}},
-                         {Wait(400), {kMainScene, 4, 0, on, kSoundO}},
-                         {Wait(599), {kMainScene, 4, 0, on, kSoundO}},
-                         {Wait(1), {kMainScene, 4, 1, on, kSoundO}},
+                         {Wait(400), {kMainScene, 4, 0, on, kLoopO}},
+                         {Wait(599), {kMainScene, 4, 0, on, kLoopO}},
+                         {Wait(1), {kMainScene, 4, 1, on, kLoopO}},
                      }},
         Timeline{"Stage4FromZeroTicksRunsOutAtTheThreshold",
                  kToStage4 +
                      Steps{
-                         {Ticks(19), {kMainScene, 4, 19, on, kSoundO}},
+                         {Ticks(19), {kMainScene, 4, 19, on, kLoopO}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence}, {Stop(kWaveO)}},
                          {Ticks(2), {kMainScene, 8, -3, on, kSilence}},
                          {Ticks(2), {kMainScene, 9, -1, off, kSilence}},
@@ -372,13 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"TicksOfAllSoundStagesAddUp",
                  kToStage4 +
                      Steps{
-                         {Ticks(12), {kMainScene, 4, 12, on, kSoundO}},
-                         {Click(kHotToStage2), {kMainScene, 2, 12, off, kSilence}, {Stop(kWaveO)}},
+                         {Ticks(12), {kMainScene, 4, 12, on, kLoopO}},
+                         {Click(kHotToHub), {kMainScene, 2, 12, off, kSilence}, {Stop(kWaveO)}},
                          {Ticks(4), {kMainScene, 2, 12, off, kSilence}},
-                         {Click(kHotToStage5),
-                          {kMainScene, 5, 12, on, kSoundV},
+                         {Click(kHotToSoundV),
+                          {kMainScene, 5, 12, on, kLoopV},
                           {Stop(kWaveV), Loop(kWaveV)}},
-                         {Ticks(7), {kMainScene, 5, 19, on, kSoundV}},
+                         {Ticks(7), {kMainScene, 5, 19, on, kLoopV}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence}, {Stop(kWaveV)}},
                      }},
         Timeline{"Stage1LeftForStage2BeforeTheSecondTickKeepsCounting",
@@ -395,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kToStage1 +
                      Steps{
                          {Tick(), {kMainScene, 1, -2, on, kSilence}},
-                         {Click(kHotToStage9), {kMainScene, 9, -2, on, kSilence}},
+                         {Click(kHotToEnd), {kMainScene, 9, -2, on, kSilence}},
                          {Click(kHotNextScreen), {kClosingScreen, 9, -2, on, kSilence}},
                          {Ticks(21), {kClosingScreen, 9, 19, on, kSilence}},
                          {Tick(), {kClosingScreen, 7, -5, on, kSilence}},
@@ -408,20 +411,20 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"Stage1LeftAtOnceForStage9CountsFromMinus3",
                  kToStage1 +
                      Steps{
-                         {Click(kHotToStage9), {kMainScene, 9, -3, on, kSilence}},
+                         {Click(kHotToEnd), {kMainScene, 9, -3, on, kSilence}},
                          {Ticks(22), {kMainScene, 9, 19, on, kSilence}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence}},
                      }},
         Timeline{"ClosingScreenHotSpot2StopsTheTimerAndKeepsTheThreshold",
                  kToStage1 +
                      Steps{
-                         {Click(kHotToStage9), {kMainScene, 9, -3, on, kSilence}},
+                         {Click(kHotToEnd), {kMainScene, 9, -3, on, kSilence}},
                          {F1(), {kMainScene, 9, -3, on, kSilence, 30}},
                          {Click(kHotNextScreen), {kClosingScreen, 9, -3, on, kSilence, 30}},
                          {ClickAt(360, 215), {kTitleScreen, 0, 0, off, kSilence, 30}},
                          {Ticks(40), {kTitleScreen, 0, 0, off, kSilence, 30}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Threshold, SceneFlow,
@@ -429,35 +432,35 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"LoweredBelowTicksIsPassedUntilRaisedAboveAgain",
                  kToStage4 +
                      Steps{
-                         {Ticks(15), {kMainScene, 4, 15, on, kSoundO}},
-                         {F2(), {kMainScene, 4, 15, on, kSoundO, 10}},
-                         {Ticks(10), {kMainScene, 4, 25, on, kSoundO, 10}},
-                         {F1(), {kMainScene, 4, 25, on, kSoundO, 20}},
-                         {Ticks(5), {kMainScene, 4, 30, on, kSoundO, 20}},
-                         {F1(), {kMainScene, 4, 30, on, kSoundO, 30}},
-                         {Tick(), {kMainScene, 4, 31, on, kSoundO, 30}},
-                         {F1(), {kMainScene, 4, 31, on, kSoundO, 40}},
-                         {Ticks(8), {kMainScene, 4, 39, on, kSoundO, 40}},
+                         {Ticks(15), {kMainScene, 4, 15, on, kLoopO}},
+                         {F2(), {kMainScene, 4, 15, on, kLoopO, 10}},
+                         {Ticks(10), {kMainScene, 4, 25, on, kLoopO, 10}},
+                         {F1(), {kMainScene, 4, 25, on, kLoopO, 20}},
+                         {Ticks(5), {kMainScene, 4, 30, on, kLoopO, 20}},
+                         {F1(), {kMainScene, 4, 30, on, kLoopO, 30}},
+                         {Tick(), {kMainScene, 4, 31, on, kLoopO, 30}},
+                         {F1(), {kMainScene, 4, 31, on, kLoopO, 40}},
+                         {Ticks(8), {kMainScene, 4, 39, on, kLoopO, 40}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence, 40}, {Stop(kWaveO)}},
                      }},
         Timeline{
             "LoweredToTicksIsPassed",
             kToStage5 +
                 Steps{
-                    {Ticks(10), {kMainScene, 5, 10, on, kSoundV}},
-                    {F2(), {kMainScene, 5, 10, on, kSoundV, 10}},
-                    {Ticks(20), {kMainScene, 5, 30, on, kSoundV, 10}},
+                    {Ticks(10), {kMainScene, 5, 10, on, kLoopV}},
+                    {F2(), {kMainScene, 5, 10, on, kLoopV, 10}},
+                    {Ticks(20), {kMainScene, 5, 30, on, kLoopV, 10}},
                     {Click(kHotClose), {kTitleScreen, 0, 0, off, kSilence, 10}, {Stop(kWaveV)}},
                 }},
         Timeline{"RaisedBeforeItIsMetPostponesTheRunOut",
                  kToStage6 +
                      Steps{
-                         {Ticks(19), {kMainScene, 6, 19, on, kSoundA}},
-                         {F1(), {kMainScene, 6, 19, on, kSoundA, 30}},
-                         {Ticks(10), {kMainScene, 6, 29, on, kSoundA, 30}},
+                         {Ticks(19), {kMainScene, 6, 19, on, kLoopA}},
+                         {F1(), {kMainScene, 6, 19, on, kLoopA, 30}},
+                         {Ticks(10), {kMainScene, 6, 29, on, kLoopA, 30}},
                          {Tick(), {kMainScene, 7, -5, on, kSilence, 30}, {Stop(kWaveA)}},
                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // The whole scene by the mouse, every hot spot found by a real frame
@@ -471,24 +474,24 @@ INSTANTIATE_TEST_SUITE_P(
             {ClickAt(615, 555), {kMainScene, 1, -3, on, kSilence}},
             {Ticks(2), {kMainScene, 1, -1, off, kSilence}},
             {ClickAt(620, 390), {kMainScene, 2, 0, off, kSilence}},
-            {ClickAt(395, 200), {kMainScene, 4, 0, on, kSoundO}, {Stop(kWaveO), Loop(kWaveO)}},
-            {Ticks(3), {kMainScene, 4, 3, on, kSoundO}},
+            {ClickAt(395, 200), {kMainScene, 4, 0, on, kLoopO}, {Stop(kWaveO), Loop(kWaveO)}},
+            {Ticks(3), {kMainScene, 4, 3, on, kLoopO}},
             {ClickAt(385, 400), {kMainScene, 2, 3, off, kSilence}, {Stop(kWaveO)}},
-            {ClickAt(395, 325), {kMainScene, 5, 3, on, kSoundV}, {Stop(kWaveV), Loop(kWaveV)}},
-            {Ticks(3), {kMainScene, 5, 6, on, kSoundV}},
+            {ClickAt(395, 325), {kMainScene, 5, 3, on, kLoopV}, {Stop(kWaveV), Loop(kWaveV)}},
+            {Ticks(3), {kMainScene, 5, 6, on, kLoopV}},
             {ClickAt(412, 230),
-             {kMainScene, 4, 6, on, kSoundO},
+             {kMainScene, 4, 6, on, kLoopO},
              {Stop(kWaveO), Stop(kWaveV), Loop(kWaveO)}},
             {ClickAt(385, 400), {kMainScene, 2, 6, off, kSilence}, {Stop(kWaveO)}},
-            {ClickAt(395, 325), {kMainScene, 5, 6, on, kSoundV}, {Stop(kWaveV), Loop(kWaveV)}},
+            {ClickAt(395, 325), {kMainScene, 5, 6, on, kLoopV}, {Stop(kWaveV), Loop(kWaveV)}},
             {ClickAt(382, 410), {kMainScene, 2, 6, off, kSilence}, {Stop(kWaveV)}},
             {ClickAt(475, 405), {kMainScene, 3, 6, off, kSilence}},
             {ClickAt(442, 390), {kMainScene, 2, 6, off, kSilence}},
             {ClickAt(475, 405), {kMainScene, 3, 6, off, kSilence}},
-            {ClickAt(387, 360), {kMainScene, 6, 6, on, kSoundA}, {Stop(kWaveA), Loop(kWaveA)}},
-            {Ticks(2), {kMainScene, 6, 8, on, kSoundA}},
+            {ClickAt(387, 360), {kMainScene, 6, 6, on, kLoopA}, {Stop(kWaveA), Loop(kWaveA)}},
+            {Ticks(2), {kMainScene, 6, 8, on, kLoopA}},
             {ClickAt(392, 395), {kMainScene, 3, 8, off, kSilence}, {Stop(kWaveA)}},
-            {ClickAt(387, 360), {kMainScene, 6, 8, on, kSoundA}, {Stop(kWaveA), Loop(kWaveA)}},
+            {ClickAt(387, 360), {kMainScene, 6, 8, on, kLoopA}, {Stop(kWaveA), Loop(kWaveA)}},
             {Ticks(12), {kMainScene, 7, -5, on, kSilence}, {Stop(kWaveA)}},
             // Only the close corner counts in stages 7 and 8.
             {ClickAt(392, 395), {kMainScene, 7, -5, on, kSilence}},
@@ -499,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
             {ClickAt(360, 215), {kTitleScreen, 0, 0, off, kSilence}},
             {ClickAt(775, 15), {kTitleScreen, 0, 0, off, kSilence, 20, 1}},
         }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // What the next frame shows after leaving the closing screen

@@ -9,7 +9,7 @@
 #include "scene/Actions.h"
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(OpenBounds, CursorOverHotSpots,
                              // Stage 1: rows 5 and 6 with a gap between them.
                              CursorCase{kMain, 1, 620, 390, kHotNextStage, kCursorOver},
                              CursorCase{kMain, 1, 620, 410, kNoHotSpot, kCursor},
-                             CursorCase{kMain, 1, 620, 430, kHotToStage9, kCursorOver},
+                             CursorCase{kMain, 1, 620, 430, kHotToEnd, kCursorOver},
                              // Stage 3: row 14's bottom bound and row 13's top bound.
-                             CursorCase{kMain, 3, 400, 374, kHotToStage6, kCursorOver},
+                             CursorCase{kMain, 3, 400, 374, kHotToSoundA, kCursorOver},
                              CursorCase{kMain, 3, 400, 375, kNoHotSpot, kCursor},
-                             CursorCase{kMain, 3, 430, 376, kHotToStage2, kCursorOver},
+                             CursorCase{kMain, 3, 430, 376, kHotToHub, kCursorOver},
                              CursorCase{kMain, 3, 430, 375, kNoHotSpot, kCursor},
                              // Row 3 counts on stages 0 and 9 only; row 16 on the closing screen.
                              CursorCase{kMain, 0, 335, 215, kHotNextScreen, kCursorOver},
@@ -108,11 +108,11 @@ struct RowCentre {
 const std::vector<RowCentre> kRowCentres = {
     {2, kTitle, 0, 425, 497, kHotNextScreen},    {3, kMain, 0, 335, 215, kHotNextScreen},
     {4, kMain, 0, 615, 555, kHotNextStage},      {5, kMain, 1, 620, 390, kHotNextStage},
-    {6, kMain, 1, 620, 430, kHotToStage9},       {7, kMain, 2, 475, 405, kHotNextStage},
-    {8, kMain, 2, 395, 200, kHotToStage4},       {9, kMain, 2, 395, 325, kHotToStage5},
-    {10, kMain, 4, 385, 400, kHotToStage2},      {11, kMain, 5, 412, 230, kHotToStage4},
-    {12, kMain, 5, 382, 410, kHotToStage2},      {13, kMain, 3, 442, 390, kHotToStage2},
-    {14, kMain, 3, 387, 360, kHotToStage6},      {15, kMain, 6, 392, 395, kHotToStage3},
+    {6, kMain, 1, 620, 430, kHotToEnd},          {7, kMain, 2, 475, 405, kHotNextStage},
+    {8, kMain, 2, 395, 200, kHotToSoundO},       {9, kMain, 2, 395, 325, kHotToSoundV},
+    {10, kMain, 4, 385, 400, kHotToHub},         {11, kMain, 5, 412, 230, kHotToSoundO},
+    {12, kMain, 5, 382, 410, kHotToHub},         {13, kMain, 3, 442, 390, kHotToHub},
+    {14, kMain, 3, 387, 360, kHotToSoundA},      {15, kMain, 6, 392, 395, kHotToBeforeSoundA},
     {16, kClosing, 0, 360, 215, kHotNextScreen},
 };
 
@@ -160,16 +160,16 @@ TEST(FindHotSpot, EveryRectangleIsOpenOnAllFourBounds) {
       {3, kMain, 9, 320, 350, 200, 230, kHotNextScreen},
       {4, kMain, 0, 590, 640, 530, 580, kHotNextStage},
       {5, kMain, 1, 590, 650, 375, 405, kHotNextStage},
-      {6, kMain, 1, 590, 650, 415, 445, kHotToStage9},
+      {6, kMain, 1, 590, 650, 415, 445, kHotToEnd},
       {7, kMain, 2, 450, 500, 380, 430, kHotNextStage},
-      {8, kMain, 2, 380, 410, 190, 210, kHotToStage4},
-      {9, kMain, 2, 380, 410, 315, 335, kHotToStage5},
-      {10, kMain, 4, 370, 400, 390, 410, kHotToStage2},
-      {11, kMain, 5, 395, 430, 210, 250, kHotToStage4},
-      {12, kMain, 5, 365, 400, 390, 430, kHotToStage2},
-      {13, kMain, 3, 420, 465, 375, 405, kHotToStage2},
-      {14, kMain, 3, 365, 410, 345, 375, kHotToStage6},
-      {15, kMain, 6, 365, 420, 375, 415, kHotToStage3},
+      {8, kMain, 2, 380, 410, 190, 210, kHotToSoundO},
+      {9, kMain, 2, 380, 410, 315, 335, kHotToSoundV},
+      {10, kMain, 4, 370, 400, 390, 410, kHotToHub},
+      {11, kMain, 5, 395, 430, 210, 250, kHotToSoundO},
+      {12, kMain, 5, 365, 400, 390, 430, kHotToHub},
+      {13, kMain, 3, 420, 465, 375, 405, kHotToHub},
+      {14, kMain, 3, 365, 410, 345, 375, kHotToSoundA},
+      {15, kMain, 6, 365, 420, 375, 415, kHotToBeforeSoundA},
       {16, kClosing, 4, 320, 400, 90, 340, kHotNextScreen},
   };
   for (const Rect& r : rects) {
@@ -210,7 +210,7 @@ TEST(FindHotSpot, OutsideTheKnownScreensAndStagesOnlyRowOneCounts) {
 
 TEST(Cursor, BeforeAnyMoveSitsAtTheOriginWithNoHotSpot) {
   SceneFixture f;
-  f.state.HotSpot = kHotToStage6;  // left over from nowhere: the frame rewrites it
+  f.state.HotSpot = kHotToSoundA;  // left over from nowhere: the frame rewrites it
   f.Frame();
   EXPECT_EQ(f.cur.X, 0);
   EXPECT_EQ(f.cur.Y, 0);
@@ -250,7 +250,7 @@ TEST(Cursor, AStageChangeCountsForTheLookupFromTheNextFrame) {
 TEST(Cursor, ASmallerActivePictureIsDrawnScaledToTheCreatedSize) {
   dx::TDXImageList images = testing_support::MakeSceneImages();
   images[kCursorOver].Picture = testing_support::MakeItemPicture(kCursorOver, 16, 16, 0, 0);
-  images[kCursorOver].Restore();
+  images[kCursorOver].MakeDisplayCopies();
   SceneFixture f(images);
   f.MoveMouse(760, 0);
   f.Frames(2);

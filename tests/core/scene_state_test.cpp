@@ -9,9 +9,13 @@
 
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
+#include "support/NamedCases.h"
 #include "support/SceneFixture.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace scene;
 using testing_support::Loop;
@@ -28,8 +32,6 @@ struct SoundModeCase {
   std::vector<std::string> calls;
   std::array<bool, 3> looped;  // "o", "v", "a" afterwards
 };
-
-void PrintTo(const SoundModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplySoundModeTest : public ::testing::TestWithParam<SoundModeCase> {};
 
@@ -53,38 +55,38 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, ApplySoundModeTest,
     ::testing::Values(
         SoundModeCase{"SilenceWhenNothingPlays", kSilence, kSilence, {}, {false, false, false}},
-        SoundModeCase{"SilenceStopsO", kSoundO, kSilence, {Stop(kWaveO)}, {false, false, false}},
-        SoundModeCase{"SilenceStopsV", kSoundV, kSilence, {Stop(kWaveV)}, {false, false, false}},
-        SoundModeCase{"SilenceStopsA", kSoundA, kSilence, {Stop(kWaveA)}, {false, false, false}},
+        SoundModeCase{"SilenceStopsO", kLoopO, kSilence, {Stop(kWaveO)}, {false, false, false}},
+        SoundModeCase{"SilenceStopsV", kLoopV, kSilence, {Stop(kWaveV)}, {false, false, false}},
+        SoundModeCase{"SilenceStopsA", kLoopA, kSilence, {Stop(kWaveA)}, {false, false, false}},
         SoundModeCase{
-            "VFromSilence", kSilence, kSoundV, {Stop(kWaveV), Loop(kWaveV)}, {false, true, false}},
+            "VFromSilence", kSilence, kLoopV, {Stop(kWaveV), Loop(kWaveV)}, {false, true, false}},
         SoundModeCase{
-            "OFromSilence", kSilence, kSoundO, {Stop(kWaveO), Loop(kWaveO)}, {true, false, false}},
+            "OFromSilence", kSilence, kLoopO, {Stop(kWaveO), Loop(kWaveO)}, {true, false, false}},
         SoundModeCase{
-            "AFromSilence", kSilence, kSoundA, {Stop(kWaveA), Loop(kWaveA)}, {false, false, true}},
+            "AFromSilence", kSilence, kLoopA, {Stop(kWaveA), Loop(kWaveA)}, {false, false, true}},
         // Stage 5 to stage 4: "v" stops, "o" loops.
         SoundModeCase{"OWhileVLoops",
-                      kSoundV,
-                      kSoundO,
+                      kLoopV,
+                      kLoopO,
                       {Stop(kWaveO), Stop(kWaveV), Loop(kWaveO)},
                       {true, false, false}},
         // A looping item played again restarts from its beginning.
-        SoundModeCase{"VAgainRestartsIt", kSoundV, kSoundV, {Loop(kWaveV)}, {false, true, false}},
+        SoundModeCase{"VAgainRestartsIt", kLoopV, kLoopV, {Loop(kWaveV)}, {false, true, false}},
         // Modes 1 and 3 leave the other items as they are.
         SoundModeCase{
-            "VLeavesOLooping", kSoundO, kSoundV, {Stop(kWaveV), Loop(kWaveV)}, {true, true, false}},
-        SoundModeCase{"AboveThreeDoesNothing", kSoundV, 4, {}, {false, true, false}},
-        SoundModeCase{"NegativeDoesNothing", kSoundA, -1, {}, {false, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+            "VLeavesOLooping", kLoopO, kLoopV, {Stop(kWaveV), Loop(kWaveV)}, {true, true, false}},
+        SoundModeCase{"AboveThreeDoesNothing", kLoopV, 4, {}, {false, true, false}},
+        SoundModeCase{"NegativeDoesNothing", kLoopA, -1, {}, {false, false, true}}),
+    CaseName());
 
 TEST(ApplySoundMode, WithoutSoundDeviceEveryModeOnlyStoresTheFlags) {
   dx::TDXSound noDevice;
   dx::TDXWaveList waves(noDevice);
   const std::vector<uint8_t> file = testing_support::MakeWaveFile();
   for (const char* name : {"o", "v", "a"}) waves.Items.emplace_back(name, file);
-  waves.Restore();
+  waves.MakeBuffers();
   SceneState s;
-  for (int32_t mode : {kSoundV, kSoundO, kSoundA, kSilence}) {
+  for (int32_t mode : {kLoopV, kLoopO, kLoopA, kSilence}) {
     s.SoundMode = mode;
     ApplySoundMode(s, waves);
   }
@@ -98,12 +100,12 @@ TEST(ResetScene, WhileASoundLoopsStopsItAndTheTimerAndKeepsThresholdHotSpotAndMo
   SceneFixture f;
   f.state = {.MouseX = 123,
              .MouseY = 456,
-             .HotSpot = kHotToStage2,
+             .HotSpot = kHotToHub,
              .ScreenNo = kMainScene,
              .Stage = kStageSoundO,
              .Ticks = 12,
              .Threshold = 40,
-             .SoundMode = kSoundO};
+             .SoundMode = kLoopO};
   ApplySoundMode(f.state, f.DXWaveList1);
   f.Timer1.SetEnabled(true);
   f.sound->calls.clear();
@@ -118,7 +120,7 @@ TEST(ResetScene, WhileASoundLoopsStopsItAndTheTimerAndKeepsThresholdHotSpotAndMo
   EXPECT_EQ(f.state.Ticks, 0);
   EXPECT_EQ(f.state.SoundMode, kSilence);
   EXPECT_EQ(f.state.Threshold, 40);
-  EXPECT_EQ(f.state.HotSpot, kHotToStage2);
+  EXPECT_EQ(f.state.HotSpot, kHotToHub);
   EXPECT_EQ(f.state.MouseX, 123);
   EXPECT_EQ(f.state.MouseY, 456);
 

@@ -9,10 +9,14 @@
 
 #include "scene/HotSpots.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
+#include "support/NamedCases.h"
 #include "support/SceneFixture.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace scene;
 using namespace sprites;
@@ -31,8 +35,6 @@ struct AnimationCase {
   int32_t screen, stage;
   int item;
 };
-
-void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
 
 class DoorAnimation : public ::testing::TestWithParam<AnimationCase> {};
 
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnimationCase{"Stage1", kMainScene, kStageDoorOpens, kDoorStage1},
                       AnimationCase{"Stage8", kMainScene, kStageRunOutDoor, kDoorStage8},
                       AnimationCase{"ClosingScreen", kClosingScreen, kStageEnd, kDoorClosing}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class MainAnimation : public ::testing::TestWithParam<AnimationCase> {};
 
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnimationCase{"Stage6", kMainScene, kStageSoundA, kAnimStage6},
                       AnimationCase{"Stage5OnTheClosingScreen", kClosingScreen, kStageSoundV,
                                     kAnimStage5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The position is never reset: after a single-pattern picture it lies below 1,
 // so the animation starts at its first pattern but not at its start.

@@ -6,7 +6,7 @@
 
 #include "platform/SpriteEngine.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "support/SceneFixture.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/NamedCases.h"
+
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  true, 32},
         WaveCase{"EmptyData", Riff({FmtChunk(), DataChunk(0)}), true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseWaveTable,
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"BlockAlign2",
                  Riff({FmtChunk(With([](Fmt& f) { f.blockAlign = 2; })), DataChunk()}), false},
         WaveCase{"DataNotWholeFrames", Riff({FmtChunk(), {"data", Bytes(6, 0)}}), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Whatever is cut off or changed, the walk ends and either gives samples
 // inside the file or refuses with EWaveError; nothing else is thrown.

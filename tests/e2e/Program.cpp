@@ -87,6 +87,12 @@ long Program::RssKb() const {
   return 0;
 }
 
+void Program::ClickAt(int x, int y) {
+  Move(x, y);
+  usleep(300000);
+  Click();
+}
+
 bool Program::DismissBox(const std::string& name, int timeoutMs) {
   return WaitFor(timeoutMs, [&] {
     if (x_->VisibleWindows(name).empty()) return true;

@@ -43,6 +43,9 @@ class Program {
     x_->XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
   }
   void Click(int button = 1) { x_->XDoTool({"click", std::to_string(button)}); }
+  // A click as the user makes it: onto the place, time for a frame to find
+  // the hot spot there, the left button.
+  void ClickAt(int x, int y);
   void Key(const std::string& key) { x_->XDoTool({"key", key}); }
   // Presses Return until the error box named `name` has gone: the first press
   // can come before the box has the keyboard. Another Return reaches the main

@@ -9,7 +9,7 @@
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
 #include "shell/Unit3.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ dx::Surface16 Title(int x, int y, bool swapped) {
         if (swapped) {
           std::swap(f.DXImageList1[sprites::kCursor].Picture,
                     f.DXImageList1[sprites::kCursorOver].Picture);
-          f.DXImageList1.Restore();
+          f.DXImageList1.MakeDisplayCopies();
         }
         f.Scene.MouseX = x;
         f.Scene.MouseY = y;

@@ -24,11 +24,14 @@
 #include "scene/SceneState.h"
 #include "shell/Unit3.h"
 #include "support/Desktops.h"
+#include "support/DiskAudio.h"
+#include "support/NamedCases.h"
 
 namespace {
 
 using namespace testing_support;
 using Shot = XServer::Shot;
+using testing_support::PrintTo;
 
 const std::string kDesktopMode = "1920x1080";
 
@@ -94,44 +97,19 @@ bool Shows(const dx::Surface16& frame, const Shot& shot, const Placement& at, in
   return ShowsIn(frame, shot, at, {0, 0, 800, 600}) && ShowsIn(frame, shot, at, CursorArea(x, y));
 }
 
-// SDL's disk audio driver writes the mixed stream to a file in real time.
-class DiskAudio {
- public:
-  DiskAudio() {
-    char pattern[] = "/tmp/scene-audio-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    path_ = pattern;
-  }
-  ~DiskAudio() { std::remove(path_.c_str()); }
-  std::vector<std::string> Env() const {
-    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path_};
-  }
-  size_t Size() const {
-    struct stat st {};
-    return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
-  }
-  // The loudest 16-bit sample written while `ms` pass from now.
-  int PeakOver(int ms) const {
-    const size_t from = Size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    const size_t to = Size();
-    const int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0 || to <= from) {
-      if (fd >= 0) close(fd);
-      return -1;
-    }
-    std::vector<int16_t> samples((to - from) / 2);
-    const ssize_t n = pread(fd, samples.data(), samples.size() * 2, off_t(from & ~size_t(3)));
-    close(fd);
-    int peak = 0;
-    for (ssize_t i = 0; i < n / 2; ++i) peak = std::max(peak, std::abs(int(samples[size_t(i)])));
-    return peak;
-  }
+// A stream file of this test's own.
+std::string StreamFile() {
+  return ::testing::TempDir() + "desktop_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(getpid()) + ".raw";
+}
 
- private:
-  std::string path_;
-};
+// The loudest sample the program plays while `ms` pass from now.
+int PeakOver(const DiskAudio& audio, int ms) {
+  const size_t from = audio.Written();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return Peak(audio.Recorded(), from, audio.Written());
+}
 
 enum class Kind { kXorg24, kXorg16, kOpenbox, kWayland, kXWayland };
 
@@ -249,11 +227,9 @@ const std::vector<int> kSixPatterns{7, 19, 32, 44, 57, 69};
 void InMainScene(scene::SceneState& s) { s.ScreenNo = scene::kMainScene; }
 
 struct DesktopCase {
-  const char* what;
+  const char* name;
   Kind kind;
 };
-
-void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.what; }
 
 class DesktopPlayTest : public ::testing::TestWithParam<DesktopCase> {};
 
@@ -264,13 +240,13 @@ class DesktopPlayTest : public ::testing::TestWithParam<DesktopCase> {};
 TEST_P(DesktopPlayTest, TitleStartSoundStageCloseButtonAndEsc) {
   Desktop d(GetParam().kind);
   ASSERT_TRUE(d.Ready()) << d.Why();
-  DiskAudio audio;
+  DiskAudio audio(StreamFile());
   std::vector<std::string> env = d.Env();
   const auto sound = audio.Env();
   env.insert(env.end(), sound.begin(), sound.end());
   Program p(d.Input(), env);
   Player play(d, p);
-  const std::string name = std::string("desktop-") + GetParam().what;
+  const std::string name = std::string("desktop-") + GetParam().name;
   ASSERT_TRUE(play.WaitForTitle(name + "-title")) << p.Output();
   if (d.ChangesModes()) {
     EXPECT_EQ(d.Input().ScreenSize(), "800x600");
@@ -292,12 +268,12 @@ TEST_P(DesktopPlayTest, TitleStartSoundStageCloseButtonAndEsc) {
   ASSERT_TRUE(play.WaitForView(
       name + "-stage4", [](scene::SceneState& s) { InMainScene(s), s.Stage = 4, s.Ticks = 1; },
       kSixPatterns));
-  EXPECT_GT(audio.PeakOver(500), 1000) << "stage 4's sound is not heard";
+  EXPECT_GT(PeakOver(audio, 500), 1000) << "stage 4's sound is not heard";
 
   play.ClickAt(770, 10);
   ASSERT_TRUE(play.WaitForView(name + "-title-again", [](scene::SceneState&) {}));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(audio.PeakOver(300), 0) << "the sound goes on on the title";
+  EXPECT_EQ(PeakOver(audio, 300), 0) << "the sound goes on on the title";
 
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
@@ -312,6 +288,6 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopPlayTest,
                                            DesktopCase{"Openbox", Kind::kOpenbox},
                                            DesktopCase{"Wayland", Kind::kWayland},
                                            DesktopCase{"XWayland", Kind::kXWayland}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 }  // namespace

@@ -12,8 +12,12 @@
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
 #include "shell/Unit3.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace testing_support;
 
@@ -31,19 +35,10 @@ bool WaitForView(Program& p, const std::function<void(scene::SceneState&)>& setu
   return seen;
 }
 
-// Moves onto a hot spot, lets a frame find it, and clicks.
-void ClickAt(Program& p, int x, int y) {
-  p.Move(x, y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  p.Click();
-}
-
 struct AudioCase {
-  const char* what;
+  const char* name;
   const char* driver;
 };
-
-void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.what; }
 
 class NoSoundDeviceTest : public ::testing::TestWithParam<AudioCase> {};
 
@@ -56,7 +51,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
-  ClickAt(p, 400, 500);
+  p.ClickAt(400, 500);
   p.Key("F2");
   ASSERT_TRUE(WaitForView(
       p,
@@ -64,7 +59,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.ScreenNo = kMainScene, s.Threshold = 10, s.MouseX = 400, s.MouseY = 500;
       },
       2, kWhole, 5000, "nosound-stage0"));
-  ClickAt(p, 615, 555);
+  p.ClickAt(615, 555);
   // The pop-up of stage 1 stops the stage timer at the second tick.
   ASSERT_TRUE(WaitForView(
       p,
@@ -73,8 +68,8 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.MouseX = 615, s.MouseY = 555;
       },
       100, kWhole, 5000, "nosound-stage1-pop-up"));
-  ClickAt(p, 620, 390);
-  ClickAt(p, 395, 200);
+  p.ClickAt(620, 390);
+  p.ClickAt(395, 200);
   // Ten ticks in stage 4 reach the threshold; stage 9 comes four ticks later.
   EXPECT_TRUE(p.X().VisibleWindows("Project3").empty());
   ASSERT_TRUE(WaitForView(
@@ -84,8 +79,8 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
         s.MouseX = 395, s.MouseY = 200;
       },
       100, kWhole, 25000, "nosound-stage9"));
-  ClickAt(p, 335, 215);
-  ClickAt(p, 360, 215);
+  p.ClickAt(335, 215);
+  p.ClickAt(360, 215);
   ASSERT_TRUE(WaitForView(
       p, [](SceneState& s) { s.Threshold = 10, s.MouseX = 360, s.MouseY = 215; }, 2, kWhole, 5000,
       "nosound-title"));
@@ -98,7 +93,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
 INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
                          ::testing::Values(AudioCase{"DummyDevice", "dummy"},
                                            AudioCase{"DriverThatCannotOpen", "nosuchdriver"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 // Counts the pixels that are not black.
 int Lit(const Xvfb::Shot& shot) {
@@ -135,12 +130,10 @@ TEST(DisplayFaultTest, NoUsableModeShowsTheBoxThenSkipsFramesAndEscEndsWithZero)
 }
 
 struct NoDisplayCase {
-  const char* what;
+  const char* name;
   std::vector<std::string> env;
   const char* reason;  // SDL's words for it
 };
-
-void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.what; }
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
@@ -186,14 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"UnknownVideoDriver",
                                     {"SDL_VIDEODRIVER=nosuchdriver"},
                                     "nosuchdriver not available"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 struct Ending {
-  const char* what;
+  const char* name;
   int signal;  // 0: the window manager's close
 };
-
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
 
 class EndedFromOutsideTest : public ::testing::TestWithParam<Ending> {};
 
@@ -207,8 +198,8 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
-  ClickAt(p, 400, 500);
-  ClickAt(p, 615, 555);
+  p.ClickAt(400, 500);
+  p.ClickAt(615, 555);
   ASSERT_TRUE(WaitForView(
       p,
       [](scene::SceneState& s) {
@@ -216,8 +207,8 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
         s.Ticks = scene::kTicksPopUp, s.MouseX = 615, s.MouseY = 555;
       },
       100, kWhole, 5000, "ended-stage1"));
-  ClickAt(p, 620, 390);
-  ClickAt(p, 395, 200);
+  p.ClickAt(620, 390);
+  p.ClickAt(395, 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto windows = p.X().VisibleWindows("Form1");
   ASSERT_EQ(windows.size(), 1u);
@@ -234,6 +225,6 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
 INSTANTIATE_TEST_SUITE_P(Ways, EndedFromOutsideTest,
                          ::testing::Values(Ending{"Sigterm", SIGTERM}, Ending{"Sigint", SIGINT},
                                            Ending{"WindowManagerClose", 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
+#include "support/XvfbTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -212,8 +213,7 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   const int seconds = SoakSeconds();
   Xvfb x("800x600x16");
   ASSERT_FALSE(x.Display().empty());
-  setenv("DISPLAY", x.Display().c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  UseXvfb(x);
   std::filesystem::current_path(SCENE_SOURCE_DIR);
 
   dx::SdlApplication app("Project3");

@@ -5,14 +5,18 @@
 #include <filesystem>
 
 #include "e2e/Program.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 struct Screen {
-  const char* what;
+  const char* name;
   const char* xvfbScreen;
   int width, height;
 };
@@ -27,7 +31,7 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   Xvfb::Shot shot;
   // Background, start button, door, close button and the cursor at the
   // mouse, pixel for pixel as the frame composed in memory.
-  EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("title-") + screen.what);
+  EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("title-") + screen.name);
   ASSERT_EQ(shot.width, screen.width);
   ASSERT_EQ(shot.height, screen.height);
   // The scene is shown unscaled at the top left; the rest stays black.
@@ -41,12 +45,10 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
-void PrintTo(const Screen& s, std::ostream* os) { *os << s.what; }
-
 INSTANTIATE_TEST_SUITE_P(Displays, TitleTest,
                          ::testing::Values(Screen{"Depth16", "800x600x16", 800, 600},
                                            Screen{"Depth24Only1024", "1024x768x24", 1024, 768}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 // Counts the pixels of a colour in a screenshot, as the 16-bit display
 // shows it.

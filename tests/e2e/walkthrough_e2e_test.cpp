@@ -231,11 +231,11 @@ TEST(WalkthroughTest, TitleThroughEveryKindOfStageToTheClosingScreenAndOut) {
   ASSERT_TRUE(w.Click("stage2", 620, 390, kHotNextStage, popUp, stage2));
 
   // Stage 4 for a little over three ticks, then back; the ticks are kept.
-  const auto in4 = w.Click("stage4-o", 395, 200, kHotToStage4, stage2, stage4);
+  const auto in4 = w.Click("stage4-o", 395, 200, kHotToSoundO, stage2, stage4);
   ASSERT_TRUE(in4);
   std::this_thread::sleep_until(
       std::chrono::steady_clock::time_point(std::chrono::milliseconds(in4->latest + 3300)));
-  const auto out4 = w.Click("back-to-stage2", 385, 400, kHotToStage2, stage4, stage2);
+  const auto out4 = w.Click("back-to-stage2", 385, 400, kHotToHub, stage4, stage2);
   ASSERT_TRUE(out4);
   const int64_t ticksLeast = (out4->earliest - in4->latest) / 1000;
   const int64_t ticksMost = (out4->latest - in4->earliest) / 1000;
@@ -244,7 +244,7 @@ TEST(WalkthroughTest, TitleThroughEveryKindOfStageToTheClosingScreenAndOut) {
 
   // Stage 6 until the threshold of 10 ticks is reached, then the run-out.
   ASSERT_TRUE(w.Click("stage3", 475, 405, kHotNextStage, stage2, stage3));
-  const auto in6 = w.Click("stage6-a", 387, 360, kHotToStage6, stage3, stage6);
+  const auto in6 = w.Click("stage6-a", 387, 360, kHotToSoundA, stage3, stage6);
   ASSERT_TRUE(in6);
   const auto forced = w.Wait("stage7-forced", stage7, 12000);
   ASSERT_TRUE(forced);

@@ -18,9 +18,14 @@
 #include "platform/ImageList.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlText.h"
+#include "support/NamedCases.h"
 #include "support/Processes.h"
+#include "support/XvfbTest.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using testing_support::Xvfb;
 
@@ -68,23 +73,13 @@ dx::TColor ShownAt(SDL_Window* window, int x, int y) {
   return dx::RGB(r, g, b);
 }
 
-class FaultTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  Xvfb x{"800x600x16"};
-};
+using FaultTest = testing_support::XvfbTest;
 
 struct LossCase {
-  const char* what;
+  const char* name;
   uint32_t type;        // an SDL event type
   uint8_t windowEvent;  // for SDL_WINDOWEVENT
 };
-
-void PrintTo(const LossCase& c, std::ostream* os) { *os << c.what; }
 
 class LostSurfaceTest : public FaultTest, public ::testing::WithParamInterface<LossCase> {};
 
@@ -156,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"RenderDeviceReset", SDL_RENDER_DEVICE_RESET, 0},
                       LossCase{"SizeChanged", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED},
                       LossCase{"Restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 // A display without a usable mode: one box, then every frame skipped without
 // spinning; Esc through the X server still ends the program with 0.
 TEST(DisplayInitFailureTest, NoUsableModeGivesOneBoxThenFramesSkippedAndEscStillEnds) {
   Xvfb x("640x480x16");
   ASSERT_FALSE(x.Display().empty());
-  setenv("DISPLAY", x.Display().c_str(), 1);
+  testing_support::UseXvfb(x);
   dx::SdlApplication app("/usr/games/Project3");
   app.Initialize();
   Boxes boxes(app);
@@ -232,7 +227,7 @@ TEST(DisplayInitFailureTest, NoVideoAtAllSaysWhyAndEndsAtOnceWithOne) {
 
 // Which handler throws, and the real input that reaches it.
 struct Thrower {
-  const char* what;
+  const char* name;
   enum Kind { kKey, kMouseDown, kMouseMove, kTimer } kind;
 };
 
@@ -304,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HandlerExceptionTest,
                                            Thrower{"MouseDown", Thrower::kMouseDown},
                                            Thrower{"MouseMove", Thrower::kMouseMove},
                                            Thrower{"Timer", Thrower::kTimer}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 // Another X client takes the focus and gives it back while no timer runs
 // (the title screen): frames stop, and start again once the focus is back.

@@ -8,11 +8,11 @@
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlText.h"
 #include "support/Processes.h"
+#include "support/XvfbTest.h"
 
 namespace {
 
 using testing_support::Xvfb;
-
 
 // A main window with a drawing surface, a frame timer and a stage timer.
 struct LoopForm : dx::TForm {
@@ -29,15 +29,7 @@ struct LoopForm : dx::TForm {
   dx::TTimer ticks;
 };
 
-class LoopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  Xvfb x{"800x600x16"};
-};
+using LoopTest = testing_support::XvfbTest;
 
 TEST_F(LoopTest, FramesRunAndPresentUntilEscEndsTheLoop) {
   dx::SdlApplication app("/somewhere/Project3");

@@ -4,9 +4,6 @@
 // that stream.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "support/RecordingSoundDevice.h"
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,17 +19,19 @@
 #include "platform/Sound.h"
 #include "platform/Wave.h"
 #include "platform/sdl/SdlSound.h"
+#include "support/DiskAudio.h"
+#include "support/RecordingSoundDevice.h"
 
 namespace {
 
 using dx::SdlSoundDevice;
 
-struct Frame {
-  int16_t l = 0;
-  int16_t r = 0;
-  bool operator==(const Frame&) const = default;
-};
-using Stream = std::vector<Frame>;
+using testing_support::DiskAudio;
+using testing_support::FirstNonZero;
+using testing_support::LastNonZero;
+using testing_support::Matching;
+using testing_support::Stream;
+using Frame = testing_support::SampleFrame;
 
 constexpr double kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
@@ -69,26 +67,6 @@ std::vector<uint8_t> RiffWave(const Stream& s) {
   return testing_support::MakeWaveFile(samples);
 }
 
-size_t FirstNonZero(const Stream& s, size_t from) {
-  for (size_t i = from; i < s.size(); ++i)
-    if (s[i] != Frame{}) return i;
-  return s.size();
-}
-
-size_t LastNonZero(const Stream& s) {
-  for (size_t i = s.size(); i > 0; --i)
-    if (s[i - 1] != Frame{}) return i - 1;
-  return s.size();
-}
-
-// How many frames from `at` on equal the sound played from its frame
-// `soundAt`, looping.
-size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt) {
-  size_t n = 0;
-  while (at + n < s.size() && s[at + n] == sound[(soundAt + n) % sound.size()]) ++n;
-  return n;
-}
-
 int MaxStep(const Stream& s, size_t from, size_t to) {
   int step = 0;
   for (size_t i = from; i + 1 < std::min(to, s.size()); ++i) {
@@ -98,57 +76,21 @@ int MaxStep(const Stream& s, size_t from, size_t to) {
   return step;
 }
 
-int Peak(const Stream& s, size_t from, size_t to) {
-  int peak = 0;
-  for (size_t i = from; i < std::min(to, s.size()); ++i)
-    peak = std::max({peak, std::abs(int(s[i].l)), std::abs(int(s[i].r))});
-  return peak;
-}
-
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // Every test gets its own output file and reads it after closing the device,
 // which flushes it.
 class SdlSoundDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static std::string StreamFile() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = ::testing::TempDir() + "sdl_sound_" + info->name() + "_" + std::to_string(getpid()) +
-            ".raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
+    return ::testing::TempDir() + "sdl_sound_" + info->name() + "_" + std::to_string(getpid()) +
+           ".raw";
   }
 
-  // Frames written so far. The driver writes through a stdio buffer, so the
-  // file trails the mixer by one or two device buffers.
-  size_t Written() const {
-    struct stat st {};
-    return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(Frame) : 0;
-  }
-
-  // Waits for the stream to reach `frames`; a machine under load only makes
-  // this slower, never the content different.
-  bool WaitFor(size_t frames) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Written() < frames) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  Stream Recorded() const {
-    std::ifstream in(path_, std::ios::binary);
-    Stream s;
-    Frame f;
-    while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
-    return s;
-  }
+  size_t Written() const { return audio_.Written(); }
+  bool WaitFor(size_t frames) const { return audio_.WaitFor(frames); }
+  Stream Recorded() const { return audio_.Recorded(); }
 
   std::unique_ptr<SdlSoundDevice> OpenRunning() {
     auto device = SdlSoundDevice::Open();
@@ -157,10 +99,10 @@ class SdlSoundDisk : public ::testing::Test {
     return device;
   }
 
-  std::string path_;
+  DiskAudio audio_{StreamFile()};
 };
 
-#define WAIT_FOR(frames) ASSERT_TRUE(WaitFor(frames)) << "stream stuck at " << Written()
+#define WAIT_FOR(frames) WAIT_FOR_STREAM(audio_, frames)
 
 TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   const auto file = RiffWave(kTone);
@@ -323,7 +265,7 @@ TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
     ASSERT_TRUE(WaitFor(1024));
     dx::TDXWaveList waves(sound);
     waves.Items.emplace_back("o", file);
-    waves.Restore();
+    waves.MakeBuffers();
     dx::TWaveCollectionItem& o = waves[0];
 
     played = Written();
@@ -421,7 +363,7 @@ TEST(SdlSoundOpen, WaveListWithoutADeviceDoesNothing) {
   const auto file = RiffWave(kTone);
   dx::TDXWaveList waves(sound);
   waves.Items.emplace_back("o", file);
-  waves.Restore();
+  waves.MakeBuffers();
   waves[0].SetLooped(true);
   waves[0].Play();
   waves[0].SetLooped(false);

@@ -46,4 +46,15 @@ shell::TForm1& ShellTest::Build(bool show) {
 
 void ShellTest::Frame(int lagCount) { form->DXTimer1Timer(lagCount); }
 
+int32_t ShellTest::PointAt(int x, int y) {
+  form->DXDraw1MouseMove(0, x, y);
+  Frame();
+  return form->Scene.HotSpot;
+}
+
+void ShellTest::Press() {
+  form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, form->Scene.MouseX,
+                         form->Scene.MouseY);
+}
+
 }  // namespace testing_support

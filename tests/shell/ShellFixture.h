@@ -34,6 +34,16 @@ class ShellTest : public ::testing::Test {
   // One frame of the frame timer, lagCount ms after the previous one.
   void Frame(int lagCount = 16);
   void Key(int key, dx::TShiftState shift = 0) { form->FormKeyDown(key, shift); }
+  // The mouse onto (x, y), and a frame in which the cursor finds what lies
+  // there; the hot spot's code.
+  int32_t PointAt(int x, int y);
+  // A press of the left button, acting on what the last frame found.
+  void Press();
+  // A click as the user makes it: onto the place, a frame, the press.
+  void ClickAt(int x, int y) {
+    PointAt(x, y);
+    Press();
+  }
 
   std::filesystem::path folder;
   std::filesystem::path previousFolder;

@@ -7,10 +7,14 @@
 #include "platform/Bitmap.h"
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
-#include "sprites/ImageItems.h"
+#include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 using namespace testing_support;
 using namespace sprites;
@@ -23,9 +27,9 @@ struct ExpectedSprite {
 
 // Creation order, with the first picture and place of each.
 const ExpectedSprite kFirstSprites[] = {
-    {typeid(TCur), kCursor, 0, 0},       {typeid(TPlay), kStart, 300, 455},
-    {typeid(TThing), kBlank, 100, 180},  {typeid(TDoor), kDoorTitle, 300, 55},
-    {typeid(TMenu), kClose, 760, 0},     {typeid(TBag), kFon24, 0, 0},
+    {typeid(TCur), kCursor, 0, 0},      {typeid(TPlay), kStart, 300, 455},
+    {typeid(TThing), kBlank, 100, 180}, {typeid(TDoor), kDoorTitle, 300, 55},
+    {typeid(TMenu), kClose, 760, 0},    {typeid(TBag), kFon24, 0, 0},
 };
 
 TEST_F(ShellTest, StartUpLoadsEveryPictureAndCreatesTheSixSpritesInOrder) {
@@ -73,19 +77,81 @@ TEST_F(ShellTest, StartUpLoadsEveryPictureAndCreatesTheSixSpritesInOrder) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(typeid(*order[i]), *drawn[i]) << i;
 }
 
+// The image items of the main window's stored description, written out once
+// more by hand: the file, the colour key where the item is keyed, and the
+// pattern size (0: the whole picture).
+struct ExpectedItem {
+  const char* file;
+  bool transparent;
+  dx::TColor key;
+  int patternWidth, patternHeight;
+};
+const ExpectedItem kExpectedItems[] = {
+    {"Data1\\Fon24.bmp", false, dx::clBlack, 0, 0},
+    {"Data1\\C1.bmp", true, dx::clWhite, 0, 0},
+    {"Data1\\C1.1.bmp", true, dx::clWhite, 0, 0},
+    {"Data1\\Close1.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Start3.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Door0.2.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Fon3.bmp", false, dx::clBlack, 0, 0},
+    {"Data1\\Basis0an.bmp", true, dx::clAqua, 0, 0},
+    {"Data1\\DoorA.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Door1.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\Door2a.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\D29a.bmp", true, dx::clLime, 210, 330},
+    {"Data1\\B16.bmp", true, dx::clLime, 0, 0},
+    {nullptr, true, dx::clBlack, 0, 0},
+    {"Data1\\Basis2An.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\Basis5An.bmp", true, dx::clLime, 0, 0},
+    {"Data1\\06a.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\16an.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\96an.bmp", true, dx::clAqua, 340, 520},
+    {"Data1\\b10.bmp", true, dx::clLime, 0, 0},
+};
+
+TEST_F(ShellTest, ImageItemsHaveTheirFilesKeysAndPatternSizes) {
+  CopyPictures();
+  shell::TForm1& f = Build();
+  ASSERT_EQ(std::size(kExpectedItems), size_t(kImageItemCount));
+  for (int i = 0; i < kImageItemCount; ++i) {
+    SCOPED_TRACE(i);
+    const ExpectedItem& e = kExpectedItems[i];
+    const dx::TPictureCollectionItem& item = f.DXImageList1[i];
+    if (e.file == nullptr) {
+      EXPECT_EQ(kImageItems[size_t(i)].File, nullptr);
+    } else {
+      EXPECT_STREQ(kImageItems[size_t(i)].File, e.file);
+    }
+    EXPECT_EQ(item.Transparent, e.transparent);
+    if (e.transparent) {
+      EXPECT_EQ(item.TransparentColor, e.key);
+    }
+    EXPECT_EQ(item.PatternWidth, e.patternWidth);
+    EXPECT_EQ(item.PatternHeight, e.patternHeight);
+    // The picture loaded holds whole patterns of that size.
+    if (e.patternWidth > 0) {
+      EXPECT_EQ(item.Picture.Width % e.patternWidth, 0);
+      EXPECT_EQ(item.Picture.Height % e.patternHeight, 0);
+      EXPECT_GT(item.PatternCount(), 1);
+    } else {
+      EXPECT_EQ(item.PatternCount(), 1);
+    }
+  }
+}
+
 struct BrokenPicture {
-  const char* name;        // file in Data1 to take away or spoil
+  const char* name;
+  const char* file;         // in Data1, to take away or spoil
   const char* replacement;  // empty: the file is missing
   const char* message;
   int loaded;  // items below this one have their pictures
 };
 
-class BrokenPictureTest : public ShellTest,
-                          public ::testing::WithParamInterface<BrokenPicture> {};
+class BrokenPictureTest : public ShellTest, public ::testing::WithParamInterface<BrokenPicture> {};
 
 TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
   const BrokenPicture& p = GetParam();
-  CopyPictures(p.name, p.replacement);
+  CopyPictures(p.file, p.replacement);
   shell::TForm1& f = Build();
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0], p.message);
@@ -103,12 +169,15 @@ TEST_P(BrokenPictureTest, OneBoxNamesTheFileAndStartUpStopsThere) {
   EXPECT_TRUE(app.terminated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenPictureTest,
-    ::testing::Values(
-        BrokenPicture{"C1.bmp", "", "Cannot open file Data1\\C1.bmp.", 1},
-        BrokenPicture{"Close1.bmp", "GIF89a not a bitmap at all", "Bitmap image is not valid.", 3},
-        BrokenPicture{"Fon3.bmp", "BM\x10\x00", "Stream read error.", 6}));
+INSTANTIATE_TEST_SUITE_P(Files, BrokenPictureTest,
+                         ::testing::Values(BrokenPicture{"CursorMissing", "C1.bmp", "",
+                                                         "Cannot open file Data1\\C1.bmp.", 1},
+                                           BrokenPicture{"CloseButtonNotABitmap", "Close1.bmp",
+                                                         "GIF89a not a bitmap at all",
+                                                         "Bitmap image is not valid.", 3},
+                                           BrokenPicture{"BackgroundCutShort", "Fon3.bmp",
+                                                         "BM\x10\x00", "Stream read error.", 6}),
+                         CaseName());
 
 TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
   shell::TForm1& f = Build();
@@ -120,7 +189,7 @@ TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
 }
 
 struct KeyCase {
-  const char* what;
+  const char* name;
   int key;
   dx::TShiftState shift;
   int presses;
@@ -140,19 +209,18 @@ TEST_P(KeyTest, ThresholdKeys) {
   EXPECT_FALSE(app.terminated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
-    ::testing::Values(KeyCase{"F1Once", dx::VK_F1, 0, 1, 20, 30},
-                      KeyCase{"F1HeldStopsAt200", dx::VK_F1, 0, 25, 20, 200},
-                      KeyCase{"F1At190", dx::VK_F1, 0, 1, 190, 200},
-                      KeyCase{"F2Once", dx::VK_F2, 0, 1, 20, 10},
-                      KeyCase{"F2HeldStopsAt10", dx::VK_F2, 0, 25, 200, 10},
-                      KeyCase{"ShiftF1", dx::VK_F1, dx::ssShift, 1, 20, 30},
-                      KeyCase{"CtrlF1", dx::VK_F1, dx::ssCtrl, 1, 20, 30},
-                      KeyCase{"F3", dx::VK_F1 + 2, 0, 3, 20, 20},
-                      KeyCase{"LetterA", 'A', 0, 3, 20, 20},
-                      KeyCase{"Enter", 13, 0, 3, 20, 20}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         ::testing::Values(KeyCase{"F1Once", dx::VK_F1, 0, 1, 20, 30},
+                                           KeyCase{"F1HeldStopsAt200", dx::VK_F1, 0, 25, 20, 200},
+                                           KeyCase{"F1At190", dx::VK_F1, 0, 1, 190, 200},
+                                           KeyCase{"F2Once", dx::VK_F2, 0, 1, 20, 10},
+                                           KeyCase{"F2HeldStopsAt10", dx::VK_F2, 0, 25, 200, 10},
+                                           KeyCase{"ShiftF1", dx::VK_F1, dx::ssShift, 1, 20, 30},
+                                           KeyCase{"CtrlF1", dx::VK_F1, dx::ssCtrl, 1, 20, 30},
+                                           KeyCase{"F3", dx::VK_F1 + 2, 0, 3, 20, 20},
+                                           KeyCase{"LetterA", 'A', 0, 3, 20, 20},
+                                           KeyCase{"Enter", 13, 0, 3, 20, 20}),
+                         CaseName());
 
 TEST_F(ShellTest, EscEndsTheProgram) {
   CopyPictures();

@@ -138,9 +138,8 @@ class FrameAllocation : public ShellTest {
   // From the title into the main scene by a click on the start button, as
   // the user gets there; returns the click handler's allocations.
   long ClickStart() {
-    Mouse(400, 500);
-    Frame();
-    return Counted([&] { form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, 400, 500); });
+    PointAt(400, 500);
+    return Counted([&] { Press(); });
   }
 };
 
@@ -199,8 +198,7 @@ TEST_F(FrameAllocation, TextIsRenderedWhereItChangesNotInTheFrames) {
   for (int key : {dx::VK_F1, dx::VK_F1, dx::VK_F2}) {
     const long changed = Counted([&] { Key(key); });
     RecordProperty("AllocationsOfKey" + std::to_string(key), std::to_string(changed));
-    std::printf("key %d (threshold %d) allocated %ld times\n", key, form->Scene.Threshold,
-                changed);
+    std::printf("key %d (threshold %d) allocated %ld times\n", key, form->Scene.Threshold, changed);
     EXPECT_GT(changed, 0) << "key " << key << " renders the new text";
     EXPECT_EQ(CountedFrames(10), 0) << "after key " << key;
   }

@@ -18,17 +18,11 @@
 #include "scene/HotSpots.h"
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
+#include "support/DiskAudio.h"
 
 namespace {
 
 using namespace testing_support;
-
-struct SampleFrame {
-  int16_t l = 0;
-  int16_t r = 0;
-  bool operator==(const SampleFrame&) const = default;
-};
-using Stream = std::vector<SampleFrame>;
 
 // The samples of a stored sound, as the device plays them.
 Stream StoredSound(int item) {
@@ -49,14 +43,6 @@ constexpr size_t kLatency = 4096;
 // Longer than any fade of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
 
-// How many frames from `at` on equal the sound played from its frame
-// `soundAt`, looping.
-size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt) {
-  size_t n = 0;
-  while (at + n < s.size() && s[at + n] == sound[(soundAt + n) % sound.size()]) ++n;
-  return n;
-}
-
 // Where in [from, to) the sound begins from its first frame and then goes on
 // unbroken for at least `frames`, looking only past the first `skip` frames
 // (a fade of another sound may still lie over them); s.size() if nowhere.
@@ -64,12 +50,6 @@ size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, s
                  size_t skip = 0) {
   for (size_t r = from; r < to && r + skip < s.size(); ++r)
     if (Matching(s, r + skip, sound, skip) >= frames) return r;
-  return s.size();
-}
-
-size_t LastNonZero(const Stream& s) {
-  for (size_t i = s.size(); i > 0; --i)
-    if (s[i - 1] != SampleFrame{}) return i - 1;
   return s.size();
 }
 
@@ -83,14 +63,11 @@ class SoundStagesTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     CopyPictures();
-    stream_ = (folder / "stream.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", stream_.c_str(), 1);
+    audio_ = std::make_unique<DiskAudio>((folder / "stream.raw").string());
   }
   void TearDown() override {
     ShellTest::TearDown();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
+    audio_.reset();
   }
 
   // Form1 as the program builds it, on the real sound device, shown.
@@ -108,10 +85,8 @@ class SoundStagesTest : public ShellTest {
   // The mouse onto the hot spot, a frame for the cursor to find it, a left
   // click, and the frame that shows the result.
   void Click(int x, int y, int32_t code) {
-    form->DXDraw1MouseMove(0, x, y);
-    Frame();
-    ASSERT_EQ(form->Scene.HotSpot, code) << "at " << x << "," << y;
-    form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, x, y);
+    ASSERT_EQ(PointAt(x, y), code) << "at " << x << "," << y;
+    Press();
     Frame();
   }
 
@@ -132,43 +107,25 @@ class SoundStagesTest : public ShellTest {
     ASSERT_EQ(form->Scene.Stage, scene::kStageHub);
   }
 
-  // Frames written so far. The driver writes through a stdio buffer, so the
-  // file trails the mixer by one or two device buffers.
-  size_t Written() const {
-    struct stat st {};
-    return stat(stream_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(SampleFrame) : 0;
-  }
-
-  // Waits for the stream to reach `frames`, in about real time.
-  bool WaitFor(size_t frames) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Written() < frames) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  size_t Written() const { return audio_->Written(); }
+  bool WaitFor(size_t frames) const { return audio_->WaitFor(frames); }
 
   // Closes the device, which flushes the file, and reads the stream.
   Stream Recorded() {
     form.reset();
-    std::ifstream in(stream_, std::ios::binary);
-    Stream s;
-    SampleFrame f;
-    while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
-    return s;
+    return audio_->Recorded();
   }
 
-  std::string stream_;
+  std::unique_ptr<DiskAudio> audio_;
 };
 
-#define WAIT_FOR(frames) ASSERT_TRUE(WaitFor(frames)) << "stream stuck at " << Written()
+#define WAIT_FOR(frames) WAIT_FOR_STREAM(*audio_, frames)
 
 TEST_F(SoundStagesTest, EnteringStage4LoopsOFromItsFirstSample) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
   const size_t clicked = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
   WAIT_FOR(clicked + kLatency + kO.size() * 3 / 2);
   const Stream s = Recorded();
 
@@ -181,10 +138,10 @@ TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
   const size_t toStage5 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToStage5));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToSoundV));
   WAIT_FOR(toStage5 + kLatency + 16384);
   const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToSoundO));
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO);
   EXPECT_TRUE(form->Timer1.Enabled()) << "the stage timer stays on";
   WAIT_FOR(toStage4 + kLatency + kO.size() * 5 / 4);
@@ -212,7 +169,7 @@ TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
   form->FormKeyDown(f2, 0);
   ASSERT_EQ(form->Scene.Threshold, 10);
   const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToStage4));
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
   WAIT_FOR(toStage4 + kLatency + 8192);
   for (int i = 1; i < 10; ++i) Tick();
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO) << "stage 7 before the 10th tick";

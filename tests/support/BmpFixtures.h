@@ -75,7 +75,6 @@ struct Sample {
   // Bytes at the end of the file that the picture does not need.
   size_t trailing = 0;
 };
-inline void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 std::vector<Sample> Samples();
 
 }  // namespace testing_support

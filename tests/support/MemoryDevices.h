@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/DXDraw.h"
-#include "platform/Forms.h"
+#include "platform/Ports.h"
 
 namespace testing_support {
 
 class RecordingApplication : public dx::IApplication {
  public:
   void Terminate() override { terminated = true; }
-  bool Terminated() const override { return terminated; }
   void ShowException(const std::exception& e) override {
     boxes.push_back(dx::ErrorBoxText(e.what()));
   }
@@ -22,10 +22,10 @@ class RecordingApplication : public dx::IApplication {
 
 class MemoryDisplay : public dx::IDisplayDevice {
  public:
-  void Open(int width, int height, int bitCount, bool pointerHidden) override {
+  void Open(int width, int height, int bitCount, bool hidePointer) override {
     opened = true;
     openedWith = {width, height, bitCount};
-    this->pointerHidden = pointerHidden;
+    pointerHidden = hidePointer;
   }
   bool Lost() override { return lost; }
   bool Restore() override {
@@ -44,6 +44,23 @@ class MemoryDisplay : public dx::IDisplayDevice {
   dx::TDisplayMode openedWith;
   int restores = 0, presents = 0;
   dx::Surface16 last;
+};
+
+// Draws no text, and keeps what it was asked to draw last.
+class RecordingText : public dx::ITextRenderer {
+ public:
+  void TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
+               int pointSize) override {
+    last = {x, y, text, color, pointSize};
+    ++drawn;
+  }
+  struct Call {
+    int x = 0, y = 0;
+    std::string text;
+    dx::TColor color = 0;
+    int pointSize = 0;
+  } last;
+  int drawn = 0;
 };
 
 }  // namespace testing_support

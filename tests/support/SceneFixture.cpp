@@ -1,43 +1,14 @@
 #include "support/SceneFixture.h"
 
-#include <array>
+#include "sprites/SpriteTables.h"
 
 namespace testing_support {
 
 namespace {
 
-struct ItemShape {
-  int width, height;                // the whole picture
-  int patternWidth, patternHeight;  // 0: one single pattern
-  bool transparent;
-  dx::TColor key;
-};
-
-// By item index, with the colour keys and pattern sizes of the main window's
-// list. Pattern pictures hold four patterns, so the 200 ms a pattern and the
-// hold from 600 ms on can be seen.
-constexpr std::array<ItemShape, sprites::kImageItemCount> kShapes = {{
-    {800, 600, 0, 0, false, dx::clBlack},     // 0 title background
-    {32, 32, 0, 0, true, dx::clWhite},        // 1 cursor
-    {32, 32, 0, 0, true, dx::clWhite},        // 2 cursor over a hot spot
-    {40, 30, 0, 0, true, dx::clLime},         // 3 close button
-    {250, 80, 0, 0, true, dx::clLime},        // 4 start button
-    {210, 330, 0, 0, true, dx::clLime},       // 5 door, title
-    {800, 600, 0, 0, false, dx::clBlack},     // 6 main background
-    {340, 520, 0, 0, true, dx::clAqua},       // 7 main picture
-    {210, 330, 0, 0, true, dx::clLime},       // 8 door
-    {840, 330, 210, 330, true, dx::clLime},   // 9 door animation, stage 8
-    {840, 330, 210, 330, true, dx::clLime},   // 10 door animation, closing screen
-    {840, 330, 210, 330, true, dx::clLime},   // 11 door animation, stage 1
-    {120, 110, 0, 0, true, dx::clLime},       // 12 pop-up, stage 1
-    {50, 50, 0, 0, true, dx::clBlack},        // 13 blank (painted black below)
-    {340, 520, 0, 0, true, dx::clLime},       // 14 main picture
-    {340, 520, 0, 0, true, dx::clLime},       // 15 main picture
-    {1360, 520, 340, 520, true, dx::clAqua},  // 16 main animation, stage 4
-    {1360, 520, 340, 520, true, dx::clAqua},  // 17 main animation, stage 5
-    {1360, 520, 340, 520, true, dx::clAqua},  // 18 main animation, stage 6
-    {200, 150, 0, 0, true, dx::clLime},       // 19 pop-up, stage 7
-}};
+// Animations hold four patterns here, so that the 200 ms a pattern and the
+// hold from 600 ms on can be seen; every other picture has its real size.
+constexpr int kFixturePatterns = 4;
 
 // Item in red, pattern in green, a fixed blue: red is never 0 and never full,
 // so no colour meets black, white, lime or aqua.
@@ -67,21 +38,23 @@ dx::TPicture MakeItemPicture(int item, int width, int height, int patternWidth, 
 dx::TDXImageList MakeSceneImages() {
   dx::TDXImageList images(sprites::kImageItemCount);
   for (int i = 0; i < sprites::kImageItemCount; ++i) {
-    const ItemShape& s = kShapes[size_t(i)];
+    const sprites::ImageItemData& d = sprites::kImageItems[size_t(i)];
     dx::TPictureCollectionItem& item = images[i];
-    item.PatternWidth = s.patternWidth;
-    item.PatternHeight = s.patternHeight;
-    item.Transparent = s.transparent;
-    item.TransparentColor = s.key;
+    item.PatternWidth = d.PatternWidth;
+    item.PatternHeight = d.PatternHeight;
+    item.Transparent = d.Transparent;
+    item.TransparentColor = d.TransparentColor;
+    const int width = d.PatternWidth > 0 ? d.PatternWidth * kFixturePatterns : d.PictureWidth;
+    const int height = d.PatternHeight > 0 ? d.PatternHeight : d.PictureHeight;
     if (i == sprites::kBlank) {
-      item.Picture.Width = s.width;
-      item.Picture.Height = s.height;
-      item.Picture.Pixels.assign(size_t(s.width) * size_t(s.height), dx::clBlack);
+      item.Picture.Width = width;
+      item.Picture.Height = height;
+      item.Picture.Pixels.assign(size_t(width) * size_t(height), dx::clBlack);
     } else {
-      item.Picture = MakeItemPicture(i, s.width, s.height, s.patternWidth, s.patternHeight);
+      item.Picture = MakeItemPicture(i, width, height, d.PatternWidth, d.PatternHeight);
     }
   }
-  images.Restore();
+  images.MakeDisplayCopies();
   return images;
 }
 
@@ -101,6 +74,38 @@ Seen SeenAt(const dx::Surface16& surface, int x, int y) {
 std::ostream& operator<<(std::ostream& os, const Seen& seen) {
   if (seen.item < 0) return os << "nothing";
   return os << "item " << seen.item << " pattern " << seen.pattern;
+}
+
+SceneFixture::SceneFixture(const dx::TDXImageList& imageList)
+    : images(imageList),
+      Timer1(clock),
+      DXTimer1(frameClock),
+      DXSound1(std::make_unique<RecordingSoundDevice>()),
+      DXWaveList1(DXSound1),
+      devices{DXWaveList1, Timer1, [this] { ++closes; }},
+      DXDraw1(display, text),
+      engine(this),
+      created(sprites::CreateSprites(engine, images)),
+      cur(created.Cur),
+      play(created.Play),
+      thing(created.Thing),
+      door(created.Door),
+      menu(created.Menu),
+      bag(created.Bag) {
+  sound = static_cast<RecordingSoundDevice*>(DXSound1.Device());
+  waveFiles.reserve(3);  // the items keep views of these bytes
+  for (const char* name : scene::kWaveNames) {
+    waveFiles.push_back(MakeWaveFile());
+    DXWaveList1.Items.emplace_back(name, waveFiles.back());
+  }
+  DXWaveList1.MakeBuffers();
+  DXDraw1.Initialize();
+  Timer1.Interval = 1000;
+  Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
+  DXTimer1.OnTimer = [this](int lag) { sprites::RunFrame(DXDraw1, engine, state, lag); };
+  DXTimer1.Activated();
+  state.Threshold = scene::kStartThreshold;
+  scene::ResetScene(state, DXWaveList1, Timer1);
 }
 
 }  // namespace testing_support

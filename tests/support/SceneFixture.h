@@ -1,15 +1,15 @@
 // The scene as the main window builds it, without the window: a SceneHost
 // with the scene state, twenty synthetic image items, the wave list on a
-// recording sound device, the stage timer on a fake clock, and the six sprites
-// created as start-up creates them. Tests drive it with the same inputs the
-// window gets: mouse moves and presses, frames, stage-timer ticks, F1 and F2.
+// recording sound device, the stage timer on a fake clock, a drawing surface
+// on an in-memory display, and the six sprites created by the program's own
+// start-up routine. Tests drive it with the same inputs the window gets, into
+// the same routines: mouse moves and presses, frames, stage-timer ticks, F1
+// and F2.
 //
 // Every pattern of every item is painted in a colour of its own, so SeenAt
 // tells from a pixel of the back surface which item and pattern lies on top.
 //
-// Support files are linked into every test binary, and not all of them link
-// the scene library; so whatever needs it lives inline in this header, and
-// SceneFixture.cpp needs the platform core only.
+// Core-level support: the platform core and the scene library, nothing else.
 #pragma once
 
 #include <cstdint>
@@ -18,18 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
 #include "platform/ImageList.h"
+#include "platform/Input.h"
 #include "platform/Sound.h"
 #include "platform/SpriteEngine.h"
 #include "platform/Surface16.h"
 #include "platform/Timers.h"
 #include "scene/Actions.h"
 #include "scene/SceneState.h"
-#include "sprites/ImageItems.h"
+#include "sprites/MainWindow.h"
 #include "sprites/SceneHost.h"
+#include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 #include "support/FakeClock.h"
+#include "support/MemoryDevices.h"
 #include "support/RecordingSoundDevice.h"
 
 namespace testing_support {
@@ -72,35 +74,7 @@ class SceneFixture : public sprites::SceneHost {
  public:
   static constexpr int kFrameMs = 16;
 
-  explicit SceneFixture(const dx::TDXImageList& imageList = SharedSceneImages())
-      : images(imageList),
-        Timer1(clock),
-        DXTimer1(frameClock),
-        DXSound1(std::make_unique<RecordingSoundDevice>()),
-        DXWaveList1(DXSound1),
-        devices{DXWaveList1, Timer1, [this] { ++closes; }},
-        engine(this),
-        back(800, 600),
-        cur(Create<sprites::TCur>(sprites::kCursor, 0, 0)),
-        play(Create<sprites::TPlay>(sprites::kStart, 300, 455)),
-        thing(Create<sprites::TThing>(sprites::kBlank, 100, 180)),
-        door(Create<sprites::TDoor>(sprites::kDoorTitle, 300, 55)),
-        menu(Create<sprites::TMenu>(sprites::kClose, 760, 0)),
-        bag(Create<sprites::TBag>(sprites::kFon24, 0, 0)) {
-    sound = static_cast<RecordingSoundDevice*>(DXSound1.Device());
-    waveFiles.reserve(3);  // the items keep views of these bytes
-    for (const char* name : {"o", "v", "a"}) {
-      waveFiles.push_back(MakeWaveFile());
-      DXWaveList1.Items.emplace_back(name, waveFiles.back());
-    }
-    DXWaveList1.Restore();
-    Timer1.Interval = 1000;
-    Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
-    DXTimer1.OnTimer = [this](int lag) { Step(lag); };
-    DXTimer1.Activated();
-    state.Threshold = scene::kStartThreshold;
-    scene::ResetScene(state, DXWaveList1, Timer1);
-  }
+  explicit SceneFixture(const dx::TDXImageList& imageList = SharedSceneImages());
   SceneFixture(const SceneFixture&) = delete;
   SceneFixture& operator=(const SceneFixture&) = delete;
 
@@ -139,17 +113,13 @@ class SceneFixture : public sprites::SceneHost {
   }
   void Tick() { Wait(1000); }
   // The main window's F1 and F2.
-  void F1() {
-    if (state.Threshold < scene::kThresholdMax) state.Threshold += scene::kThresholdStep;
-  }
-  void F2() {
-    if (state.Threshold > scene::kThresholdMin) state.Threshold -= scene::kThresholdStep;
-  }
+  void F1() { scene::ThresholdKey(state, dx::VK_F1); }
+  void F2() { scene::ThresholdKey(state, dx::VK_F2); }
 
   // --- what to look at
 
   const dx::TPictureCollectionItem* Item(int item) const { return &images[item]; }
-  Seen At(int x, int y) const { return SeenAt(back, x, y); }
+  Seen At(int x, int y) { return SeenAt(DXDraw1.Surface(), x, y); }
   const std::vector<std::string>& Sounds() const { return sound->calls; }
 
   scene::SceneState state;
@@ -164,8 +134,11 @@ class SceneFixture : public sprites::SceneHost {
   dx::TDXWaveList DXWaveList1;
   int closes = 0;  // calls of CloseMainWindow
   scene::SceneDevices devices;
+  MemoryDisplay display;
+  RecordingText text;
+  dx::TDXDraw DXDraw1;
   dx::TDXSpriteEngine engine;
-  dx::Surface16 back;
+  sprites::SceneSprites created;
 
   sprites::TCur& cur;
   sprites::TPlay& play;
@@ -173,26 +146,6 @@ class SceneFixture : public sprites::SceneHost {
   sprites::TDoor& door;
   sprites::TMenu& menu;
   sprites::TBag& bag;
-
- private:
-  // The frame handler's work, short of the threshold text and the present.
-  void Step(int lagCount) {
-    engine.Move(lagCount);
-    engine.Dead();
-    back.Fill(0);
-    engine.Draw(back);
-  }
-
-  template <class Kind>
-  Kind& Create(int item, double x, double y) {
-    Kind& sprite = engine.Create<Kind>();
-    sprite.Image = &images[item];
-    sprite.X = x;
-    sprite.Y = y;
-    sprite.Width = images[item].Width();
-    sprite.Height = images[item].Height();
-    return sprite;
-  }
 };
 
 }  // namespace testing_support

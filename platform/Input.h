@@ -2,9 +2,7 @@
 // flags and coordinates, translated from the system's events at the border.
 #pragma once
 
-#include <exception>
 #include <functional>
-#include <string>
 
 namespace dx {
 
@@ -30,25 +28,5 @@ constexpr int VK_F2 = 113;
 using TKeyEvent = std::function<void(int& key, TShiftState shift)>;
 using TMouseEvent = std::function<void(TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TShiftState shift, int x, int y)>;
-
-// What the running application offers to its windows and components.
-class IApplication {
- public:
-  virtual ~IApplication() = default;
-  // Ends the message loop after the current handler.
-  virtual void Terminate() = 0;
-  virtual bool Terminated() const = 0;
-  // Shows the exception in the error box; the program goes on.
-  virtual void ShowException(const std::exception& e) = 0;
-};
-
-// The application's title, from the program file's name: without its folder,
-// without everything from its first full stop on, every letter after the
-// first in lower case.
-std::string ApplicationTitle(const std::string& programPath);
-
-// The error box's text: the message with a full stop added, unless it already
-// ends in one or in a closing parenthesis.
-std::string ErrorBoxText(const std::string& message);
 
 }  // namespace dx

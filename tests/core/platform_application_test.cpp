@@ -4,14 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Forms.h"
+#include "platform/Application.h"
+#include "support/NamedCases.h"
 
 namespace {
 
-// Failures name the case rather than dump its bytes.
-template <class Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using testing_support::CaseName;
+using testing_support::PrintTo;
 
 struct TextCase {
   const char* name;
@@ -38,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NameOnly", "Project3", "Project3"},
                       TextCase{"DigitsAndSignsKept", "/x/A-B_C9.exe", "A-b_c9"},
                       TextCase{"Empty", "", ""}, TextCase{"FolderOnly", "/usr/bin/", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class ErrorBoxText : public ::testing::TestWithParam<TextCase> {};
 
@@ -58,6 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "Display mode cannot be changed (800x600 16bit)"},
         TextCase{"StopInsideStillAdded", "DDraw.dll not loaded", "DDraw.dll not loaded."},
         TextCase{"EmptyGetsStop", "", "."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

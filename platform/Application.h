@@ -1,0 +1,18 @@
+// What the application object shows the user: its title, and the text of
+// its error box.
+#pragma once
+
+#include <string>
+
+namespace dx {
+
+// The application's title, from the program file's name: without its folder,
+// without everything from its first full stop on, every letter after the
+// first in lower case.
+std::string ApplicationTitle(const std::string& programPath);
+
+// The error box's text: the message with a full stop added, unless it already
+// ends in one or in a closing parenthesis.
+std::string ErrorBoxText(const std::string& message);
+
+}  // namespace dx

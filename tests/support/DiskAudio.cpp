@@ -1,0 +1,73 @@
+#include "support/DiskAudio.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <utility>
+
+namespace testing_support {
+
+DiskAudio::DiskAudio(std::string path) : path_(std::move(path)) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+}
+
+DiskAudio::~DiskAudio() {
+  std::remove(path_.c_str());
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+size_t DiskAudio::Written() const {
+  struct stat st {};
+  return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(SampleFrame) : 0;
+}
+
+bool DiskAudio::WaitFor(size_t frames) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Written() < frames) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+Stream DiskAudio::Recorded() const {
+  std::ifstream in(path_, std::ios::binary);
+  Stream s;
+  SampleFrame f;
+  while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
+  return s;
+}
+
+size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt) {
+  size_t n = 0;
+  while (at + n < s.size() && s[at + n] == sound[(soundAt + n) % sound.size()]) ++n;
+  return n;
+}
+
+size_t FirstNonZero(const Stream& s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] != SampleFrame{}) return i;
+  return s.size();
+}
+
+size_t LastNonZero(const Stream& s) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] != SampleFrame{}) return i - 1;
+  return s.size();
+}
+
+int Peak(const Stream& s, size_t from, size_t to) {
+  int peak = 0;
+  for (size_t i = from; i < std::min(to, s.size()); ++i)
+    peak = std::max({peak, std::abs(int(s[i].l)), std::abs(int(s[i].r))});
+  return peak;
+}
+
+}  // namespace testing_support

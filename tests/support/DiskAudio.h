@@ -1,0 +1,62 @@
+// SDL's disk audio driver as a test's ear: the driver writes the mixed output
+// stream to a file of the test's own in about real time, and the test reads
+// it back and looks for its sounds in it. Positions are counted in sample
+// frames of that stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct SampleFrame {
+  int16_t l = 0;
+  int16_t r = 0;
+  bool operator==(const SampleFrame&) const = default;
+};
+using Stream = std::vector<SampleFrame>;
+
+// Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE for the sound devices opened
+// while it lives; removes the file and both settings at its end.
+class DiskAudio {
+ public:
+  explicit DiskAudio(std::string path);
+  ~DiskAudio();
+  DiskAudio(const DiskAudio&) = delete;
+  DiskAudio& operator=(const DiskAudio&) = delete;
+
+  // The same settings for a program the test starts.
+  std::vector<std::string> Env() const {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path_};
+  }
+  // Frames written so far. The driver writes through a stdio buffer, so the
+  // file trails the mixer by one or two device buffers.
+  size_t Written() const;
+  // Waits up to 10 s for the stream to reach `frames`; a machine under load
+  // only makes this slower, never the content different.
+  bool WaitFor(size_t frames) const;
+  // The stream as written; whole only once the device is closed, which
+  // flushes the file.
+  Stream Recorded() const;
+
+ private:
+  std::string path_;
+};
+
+// How many frames from `at` on equal the sound played from its frame
+// `soundAt`, looping.
+size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt);
+// The loudest sample of the frames from `from` to `to`.
+int Peak(const Stream& s, size_t from, size_t to);
+// The first frame at or after `from` that is not silent, or s.size().
+size_t FirstNonZero(const Stream& s, size_t from = 0);
+// The last frame that is not silent, or s.size() when all are.
+size_t LastNonZero(const Stream& s);
+
+}  // namespace testing_support
+
+// Waits for the disk stream `audio` to reach `frames`, or fails the test.
+#define WAIT_FOR_STREAM(audio, frames) \
+  ASSERT_TRUE((audio).WaitFor(frames)) << "stream stuck at " << (audio).Written()

@@ -1,0 +1,211 @@
+#include "assets/Checks.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "assets/Files.h"
+#include "assets/Layout.h"
+#include "assets/Maths.h"
+#include "assets/Sounds.h"
+
+namespace assets {
+
+std::vector<Layer> SceneLayers(const std::vector<Picture>& pics, int screen, int stage,
+                               int doorPattern, int mainPattern, bool popUp) {
+  using namespace sprites;
+  auto& F = pics;
+  std::vector<Layer> l;
+  l.push_back({&Find(F, screen == kTitle ? kFon24 : kFon3), 0, 0, 0});
+  l.push_back({&Find(F, kClose), 0, kCloseArea.x0, kCloseArea.y0});
+  const ImageItem door = screen == kTitle     ? kDoorTitle
+                         : screen == kClosing ? kDoorClosing
+                                              : kDoorByStage[size_t(stage)];
+  const Picture& d = Find(F, door);
+  l.push_back({&d, std::min(doorPattern, d.Patterns() - 1), kDoorArea.x0, kDoorArea.y0});
+  if (screen == kMainScene && stage == scene::kStageDoorOpens && popUp)
+    l.push_back({&Find(F, kPopUpStage1), 0, kB16Area.x0, kB16Area.y0});
+  if (screen == kMainScene && stage == scene::kStageRunOut)
+    l.push_back({&Find(F, kPopUpStage7), 0, kB10Area.x0, kB10Area.y0});
+  if (screen == kTitle) {
+    l.push_back({&Find(F, kStart), 0, kStartArea.x0, kStartArea.y0});
+  } else {
+    const Picture& m = Find(F, kPlayByStage[size_t(stage)]);
+    l.push_back({&m, mainPattern % m.Patterns(), kMainArea.x0, kMainArea.y0});
+  }
+  return l;
+}
+
+const Picture* TopAt(const std::vector<Layer>& layers, int x, int y, Rgb* colour) {
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    Rect pr = it->pic->Pattern(it->pattern);
+    int lx = x - it->x, ly = y - it->y;
+    if (lx < 0 || ly < 0 || lx >= pr.W() || ly >= pr.H()) continue;
+    Rgb p = it->pic->img.At(pr.x0 + lx, pr.y0 + ly);
+    if (it->pic->img.key && To565(p) == To565(*it->pic->img.key)) continue;
+    if (colour) *colour = p;
+    return it->pic;
+  }
+  return nullptr;
+}
+
+void CheckKey(const Picture& p) {
+  if (!p.img.key) return;
+  uint16_t key = To565(*p.img.key);
+  for (int y = 0; y < p.img.h; ++y)
+    for (int x = 0; x < p.img.w; ++x) {
+      Rgb c = p.img.At(x, y);
+      if (c != *p.img.key && To565(c) == key)
+        Fail(p.name + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+             ") turns into the colour key in 16 bits");
+    }
+}
+
+std::vector<Where> WhereRowCounts(const HotSpot& s) {
+  std::vector<Where> w;
+  std::vector<int> screens = s.screen == kAnyScreen ? std::vector<int>{kTitle, kMainScene, kClosing}
+                                                    : std::vector<int>{s.screen};
+  for (int screen : screens) {
+    if (screen == kTitle) {
+      w.push_back({kTitle, 0});
+    } else if (screen == kClosing) {
+      // The closing screen is reached from stage 0 or 9; the stage timer can
+      // still move the stage on there (to 7, 8, 9), which changes the main picture.
+      for (int stage : {0, 7, 8, 9}) w.push_back({kClosing, stage});
+    } else {
+      for (int stage = 0; stage < scene::kStageCount; ++stage)
+        if (s.stages.empty() ||
+            std::find(s.stages.begin(), s.stages.end(), stage) != s.stages.end())
+          w.push_back({kMainScene, stage});
+    }
+  }
+  return w;
+}
+
+void CheckHotSpots(const std::vector<Picture>& pics) {
+  for (const HotSpot& s : kHotSpots) {
+    Rect r = SpotPixels(s.row, 0, 0);
+    r.x1 = std::min(r.x1, 800);
+    r.y0 = std::max(r.y0, 0);
+    for (Where w : WhereRowCounts(s))
+      for (int dp = 0; dp < 6; ++dp)
+        for (int mp = 0; mp < kMainPatterns; ++mp) {
+          auto layers = SceneLayers(pics, w.screen, w.stage, dp, mp, true);
+          int own = 0, all = 0;
+          for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+              const Picture* top = TopAt(layers, x, y);
+              ++all;
+              if (top && top->item == s.markedOn) ++own;
+            }
+          const Picture* centre = TopAt(layers, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+          if (!centre || centre->item != s.markedOn || own * 4 < all * 3)
+            Fail("hot spot row " + std::to_string(s.row) + " is not shown by " +
+                 FileName(s.markedOn) + " on screen " + std::to_string(w.screen) + " stage " +
+                 std::to_string(w.stage));
+        }
+  }
+}
+
+void CheckMainPictures(const std::vector<Picture>& pics) {
+  std::vector<sprites::ImageItem> mains;
+  for (sprites::ImageItem item : sprites::kPlayByStage)
+    if (std::find(mains.begin(), mains.end(), item) == mains.end()) mains.push_back(item);
+  for (sprites::ImageItem item : mains) {
+    const Picture& m = Find(pics, item);
+    const std::string name = m.name;
+    for (int i = 0; i < m.Patterns(); ++i) {
+      Rect pr = m.Pattern(i);
+      int clear = 0, all = 0;
+      for (int y = kDoorArea.y0; y < kDoorArea.y1; ++y)
+        for (int x = kDoorArea.x0; x < kDoorArea.x1; ++x) {
+          int lx = x - kMainArea.x0, ly = y - kMainArea.y0;
+          if (ly < 0) continue;
+          ++all;
+          clear += m.img.Clear(pr.x0 + lx, pr.y0 + ly);
+        }
+      if (clear * 100 < all * 85)
+        Fail(name + " hides too much of the door (" + std::to_string(clear * 100 / all) +
+             "% clear)");
+    }
+  }
+  struct PopUp {
+    sprites::ImageItem popUp;
+    int stage;
+    Rect area;
+  };
+  for (PopUp pu : {PopUp{sprites::kPopUpStage1, scene::kStageDoorOpens, kB16Area},
+                   PopUp{sprites::kPopUpStage7, scene::kStageRunOut, kB10Area}}) {
+    auto layers = SceneLayers(pics, kMainScene, pu.stage, 4, 0, true);
+    const Picture& pop = Find(pics, pu.popUp);
+    const Rect area = pu.area;
+    for (int y = area.y0; y < area.y1; ++y)
+      for (int x = area.x0; x < area.x1; ++x) {
+        if (pop.img.Clear(x - area.x0, y - area.y0)) continue;
+        if (TopAt(layers, x, y) != &pop)
+          Fail(FileName(sprites::kPlayByStage[size_t(pu.stage)]) + " covers " + pop.name + " at (" +
+               std::to_string(x) + ", " + std::to_string(y) + ")");
+      }
+  }
+}
+
+void CheckSizes(const std::vector<Picture>& pics) {
+  if (pics.size() != sprites::kImageItemCount - 1) Fail("expected nineteen pictures");
+  for (int i = 0; i < sprites::kImageItemCount; ++i) {
+    const auto item = sprites::ImageItem(i);
+    const sprites::ImageItemData& want = sprites::kImageItems[size_t(i)];
+    if (want.File == nullptr) continue;
+    const Picture& p = Find(pics, item);
+    if (p.name != FileName(item) || p.img.w != want.PictureWidth || p.img.h != want.PictureHeight ||
+        p.patW != want.PatternWidth || p.patH != want.PatternHeight ||
+        p.img.key.has_value() != want.Transparent ||
+        (want.Transparent && *p.img.key != KeyOf(item)))
+      Fail(p.name + " has the wrong size, patterns or key");
+  }
+  for (sprites::ImageItem cursor : {sprites::kCursor, sprites::kCursorOver})
+    if (Find(pics, cursor).img.Clear(0, 0))
+      Fail(FileName(cursor) + ": the tip must be pixel (0, 0)");
+}
+
+void CheckFiles(const std::string& root) {
+  for (const Sound& snd : kSounds) {
+    std::string path = root + "/data/" + snd.name + ".wav";
+    std::vector<uint8_t> b = ReadFile(path);
+    bool ok = b.size() == 46 + snd.dataBytes &&
+              std::string_view(reinterpret_cast<const char*>(b.data()), 4) == "RIFF" &&
+              Get32(b, 4) == 38 + snd.dataBytes &&
+              std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 8) == "WAVEfmt " &&
+              Get32(b, 16) == 18 && Get16(b, 20) == 1 && Get16(b, 22) == 2 &&
+              Get32(b, 24) == 44100 && Get32(b, 28) == 176400 && Get16(b, 32) == 4 &&
+              Get16(b, 34) == 16 && Get16(b, 36) == 0 &&
+              std::string_view(reinterpret_cast<const char*>(b.data()) + 38, 4) == "data" &&
+              Get32(b, 42) == snd.dataBytes;
+    if (!ok) Fail(path + " is not the expected RIFF WAVE layout");
+    SoundReport report;
+    if (b != MakeSound(int(&snd - kSounds), report))
+      Fail(path + " differs from what this program synthesises");
+  }
+  std::vector<Picture> want = MakePictures();
+  want.push_back({"Blank.bmp", BlankPicture()});
+  for (const Picture& p : want) {
+    std::string path = root + (p.name == "Blank.bmp" ? "/data/" : "/Data1/") + p.name;
+    std::vector<uint8_t> b = ReadFile(path);
+    if (b.size() < 54) Fail(path + " is too short for a bitmap");
+    uint32_t w = Get32(b, 18), h = Get32(b, 22), stride = (w * 3 + 3) & ~3u;
+    if (b[0] != 'B' || b[1] != 'M' || Get32(b, 2) != b.size() || Get32(b, 10) != 54 ||
+        Get32(b, 14) != 40 || int(w) != p.img.w || int(h) != p.img.h || Get16(b, 26) != 1 ||
+        Get16(b, 28) != 24 || Get32(b, 30) != 0 || b.size() != 54 + stride * h)
+      Fail(path + " is not a 24-bit bottom-up bitmap of the expected size");
+    Picture read = p;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        size_t at = 54 + size_t(h - 1 - y) * stride + size_t(x) * 3;
+        read.img.At(int(x), int(y)) = {b[at + 2], b[at + 1], b[at]};
+      }
+    CheckKey(read);
+    if (read.img.px != p.img.px) Fail(path + " differs from what this program draws");
+    if (b != EncodeBmp(p.img)) Fail(path + " is not byte for byte what this program writes");
+  }
+}
+
+}  // namespace assets

@@ -1,0 +1,54 @@
+// The checks every picture passes before it is written, and the check of the
+// files on disk against what this program draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assets/Catalogue.h"
+#include "assets/Layout.h"
+
+namespace assets {
+
+struct Layer {
+  const Picture* pic;
+  int pattern;
+  int x, y;
+};
+
+// The pictures on the screen from bottom to top (TBag, TMenu, TDoor, TThing,
+// TPlay), as the sprites pick them for a screen and stage. The blank picture
+// of TThing draws nothing and is left out.
+std::vector<Layer> SceneLayers(const std::vector<Picture>& pics, int screen, int stage,
+                               int doorPattern, int mainPattern, bool popUp);
+
+// The picture whose pixel shows at (x, y), by the drawing rule: a keyed
+// pixel is left out when its 16-bit form equals the key's.
+const Picture* TopAt(const std::vector<Layer>& layers, int x, int y, Rgb* colour = nullptr);
+
+// No pixel may vanish by accident: only exact key pixels are transparent.
+void CheckKey(const Picture& p);
+
+struct Where {
+  int screen, stage;
+};
+// The screens and stages where a hot spot counts.
+std::vector<Where> WhereRowCounts(const HotSpot& s);
+
+// Every hot spot is mostly covered (three quarters at least, its centre
+// always) by the picture that marks it, in every pattern of
+// the door and the main picture of each screen and stage where it counts.
+void CheckHotSpots(const std::vector<Picture>& pics);
+// The main pictures are drawn above the door and the pop-ups: they must let
+// the door through almost everywhere and the pop-ups through entirely.
+void CheckMainPictures(const std::vector<Picture>& pics);
+// Every picture has its item's size, pattern count and colour key, and the
+// cursors their tip at (0, 0).
+void CheckSizes(const std::vector<Picture>& pics);
+
+// Checks the files on disk against what this program makes: their layout,
+// the key rule again on the decoded pixels, and every byte of every picture
+// and sound.
+void CheckFiles(const std::string& root);
+
+}  // namespace assets

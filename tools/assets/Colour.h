@@ -1,0 +1,41 @@
+// Colours: 8-bit pixels, the real-valued colours they are mixed in, and the
+// display's 16-bit form in which colour keys are compared.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace assets {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+
+struct Col {
+  double r, g, b;
+};
+
+inline Col C(int r, int g, int b) { return {double(r), double(g), double(b)}; }
+inline Col operator*(Col c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+inline Col Lerp(Col a, Col b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+inline uint8_t Byte(double v) {
+  return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5));
+}
+inline Rgb ToRgb(Col c) { return {Byte(c.r), Byte(c.g), Byte(c.b)}; }
+inline Col ToCol(Rgb p) { return C(p.r, p.g, p.b); }
+
+// The display's 16-bit form, in which colour keys are compared.
+inline uint16_t To565(Rgb p) {
+  return static_cast<uint16_t>(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
+}
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kLime{0, 255, 0};
+constexpr Rgb kAqua{0, 255, 255};
+
+}  // namespace assets

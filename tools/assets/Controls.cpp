@@ -1,0 +1,59 @@
+// What every screen shows: the close button and the two cursors.
+#include <cmath>
+#include <vector>
+
+#include "assets/Draw.h"
+#include "assets/Layout.h"
+#include "assets/Pictures.h"
+
+namespace assets {
+
+Image MakeClose() {
+  Image im = Keyed(40, 30, kLime);
+  Box(im, 0, 0, 40, 30, 6, Flat(C(96, 20, 28)));
+  Box(im, 2, 2, 38, 28, 4, VGrad(2, C(222, 70, 64), 28, C(150, 30, 40)));
+  Box(im, 4, 3, 36, 5, 1, Flat(C(246, 140, 130)), 0.7);
+  Line(im, 13, 8, 27, 22, 4.2, C(255, 238, 224));
+  Line(im, 27, 8, 13, 22, 4.2, C(255, 238, 224));
+  return im;
+}
+
+Image MakeCursor(bool active) {
+  Image im = Keyed(kCursorSize, kCursorSize, kWhite);
+  auto inside =
+      InPolygon({{0, 0}, {0, 25}, {6, 19.5}, {11, 29}, {15.5, 27}, {10.5, 17.5}, {18, 17.5}});
+  std::vector<bool> in(size_t(kCursorSize * kCursorSize));
+  for (int y = 0; y < kCursorSize; ++y)
+    for (int x = 0; x < kCursorSize; ++x)
+      in[size_t(y * kCursorSize + x)] = inside(x + 0.5, y + 0.5);
+  in[0] = true;
+  auto at = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < kCursorSize && y < kCursorSize &&
+           in[size_t(y * kCursorSize + x)];
+  };
+  Col outline = active ? C(70, 26, 8) : C(24, 22, 32);
+  for (int y = 0; y < kCursorSize; ++y)
+    for (int x = 0; x < kCursorSize; ++x) {
+      if (!at(x, y)) continue;
+      bool edge =
+          !at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1) || (x == 0 && y == 0);
+      double t = y / 29.0;
+      Col fill = active ? Lerp(C(255, 214, 92), C(236, 120, 36), t)
+                        : Lerp(C(246, 242, 232), C(200, 194, 182), t);
+      im.At(x, y) = ToRgb(edge ? outline : fill);
+    }
+  if (active) {
+    // A small spark beside the arrow: something can be clicked here.
+    for (int i = -4; i <= 4; ++i) {
+      int k = 4 - std::abs(i);
+      for (int j = -k / 2; j <= k / 2; ++j) {
+        im.At(24 + i, 8 + j) = ToRgb(C(255, 200, 60));
+        im.At(24 + j, 8 + i) = ToRgb(C(255, 200, 60));
+      }
+    }
+    im.At(24, 8) = ToRgb(C(255, 246, 180));
+  }
+  return im;
+}
+
+}  // namespace assets
