@@ -55,14 +55,8 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
     h = std::max(h, mode->Height);
   }
   window_.reset(
-      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
+      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
-  // On XWayland the window goes to full screen before it is first shown: made
-  // full screen after, it got its pointer positions offset by where the
-  // compositor had placed it first.
-  fixedMode_ = OnXWayland(window_.get());
-  if (fixedMode_) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowWindow(window_.get());
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
 }
@@ -73,8 +67,10 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display < 0) display = 0;
   // XWayland lists modes but only pretends to change them, for the one client
-  // that asked, through a viewport of the compositor's, and pointer positions
-  // came offset that way: its display is taken as it is (see ShowWindow).
+  // that asked, through a viewport of the compositor's where the compositor
+  // takes part (Weston 10 showed the 800x600 picture unscaled in a corner of
+  // its output): its display is taken as it is.
+  fixedMode_ = OnXWayland(window_.get());
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(display, &desktop);
   const auto chosen = ChooseDisplayMode(

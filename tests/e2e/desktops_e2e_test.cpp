@@ -97,11 +97,12 @@ bool Shows(const dx::Surface16& frame, const Shot& shot, const Placement& at, in
   return ShowsIn(frame, shot, at, {0, 0, 800, 600}) && ShowsIn(frame, shot, at, CursorArea(x, y));
 }
 
-// A stream file of this test's own.
+// A stream file of this test's own (the name of a parameterised test holds a
+// slash).
 std::string StreamFile() {
-  return ::testing::TempDir() + "desktop_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-         std::to_string(getpid()) + ".raw";
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return ::testing::TempDir() + "desktop_" + name + "_" + std::to_string(getpid()) + ".raw";
 }
 
 // The loudest sample the program plays while `ms` pass from now.

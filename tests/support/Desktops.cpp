@@ -122,8 +122,14 @@ Weston::Weston(int width, int height, bool xwayland)
     xwaylandDisplay_ = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
     return true;
   });
+  if (!running_) return;
   // The desktop's background and panel come a moment after the socket.
-  if (running_) usleep(500000);
+  usleep(500000);
+  // Weston's X11 backend moves its own pointer by the steps of the X
+  // pointer, from wherever its own was; both are brought together at the
+  // far corners of the output, where Weston's stops.
+  x_.XDoTool({"mousemove", "--sync", std::to_string(width - 1), std::to_string(height - 1)});
+  x_.XDoTool({"mousemove", "--sync", "0", "0"});
 }
 
 Weston::~Weston() {
