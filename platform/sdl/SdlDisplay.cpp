@@ -22,8 +22,8 @@ int ToBitCount(uint32_t format) {
 }
 
 std::string ModeMessage(int width, int height, int bitCount) {
-  return "Display mode cannot be changed (" + std::to_string(width) + "x" +
-         std::to_string(height) + " " + std::to_string(bitCount) + "bit)";
+  return "Display mode cannot be changed (" + std::to_string(width) + "x" + std::to_string(height) +
+         " " + std::to_string(bitCount) + "bit)";
 }
 
 // 5 or 6 bits widened to 8, so that full intensity stays full.
@@ -45,15 +45,20 @@ std::vector<TDisplayMode> SdlDisplay::ListModes(int displayIndex) {
   return modes;
 }
 
-void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
-  if (window_) return;
-  // The window's own surface straight to the X server, not through a GPU
+bool InitVideo() {
+  // Each window's own surface straight to the X server, not through a GPU
   // texture: an 800x600 copy needs no GPU, and where GL is done in software
   // (Xvfb, machines without a driver) the texture path made presents take
-  // tens of milliseconds and the window be made twice. SDL's environment
-  // variable still decides where it is set.
+  // tens of milliseconds and the window be made twice, and loading the
+  // software GL took some 60 MB before an error box at start-up could show.
+  // SDL's environment variable still decides where it is set.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EDirectDrawError("DDraw.dll not loaded");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
+  if (window_) return;
+  if (!InitVideo()) throw EDirectDrawError("DDraw.dll not loaded");
   // The window covers the mode the display will be switched to, from the top
   // left corner. A window manager would stretch a full-screen window over the
   // mode by itself; without one (a bare X server) the window stays as made.
@@ -62,8 +67,8 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
     w = std::max(w, mode->Width);
     h = std::max(h, mode->Height);
   }
-  window_.reset(SDL_CreateWindow(caption.c_str(), 0, 0, w, h,
-                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+  window_.reset(
+      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
@@ -74,17 +79,16 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   const int display = SDL_GetWindowDisplayIndex(window_.get());
-  const auto chosen = ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height,
-                                        bitCount);
+  const auto chosen =
+      ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height, bitCount);
   if (!chosen) throw EDirectDrawError(ModeMessage(width, height, bitCount));
 
   SDL_DisplayMode wanted{};
   const int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width &&
-        m.h == chosen->Height && ToBitCount(m.format) == chosen->BitCount &&
-        m.refresh_rate == chosen->RefreshRate) {
+    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width && m.h == chosen->Height &&
+        ToBitCount(m.format) == chosen->BitCount && m.refresh_rate == chosen->RefreshRate) {
       wanted = m;
       break;
     }

@@ -18,6 +18,11 @@
 
 namespace dx {
 
+// Starts SDL's video for the main window or an error box, whichever comes
+// first, with windows drawn through surfaces of their own. False where there
+// is no video.
+bool InitVideo();
+
 class SdlDisplay : public IDisplayDevice {
  public:
   SdlDisplay() = default;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/SdlText.h"
 
@@ -90,7 +91,7 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 }  // namespace
 
 void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::string& text) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !InitVideo()) {
     ToStandardError(caption, text);
     return;
   }
