@@ -12,6 +12,16 @@ std::string ApplicationTitle(const std::string& programPath) {
   return name;
 }
 
+void IApplication::ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(EUnknownException());
+  }
+}
+
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && (message.back() == '.' || message.back() == ')')) return message;
   return message + ".";

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace dx {
@@ -31,6 +32,13 @@ using TKeyEvent = std::function<void(int& key, TShiftState shift)>;
 using TMouseEvent = std::function<void(TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TShiftState shift, int x, int y)>;
 
+// Shown in place of an exception of no standard type, which tells nothing of
+// itself.
+class EUnknownException : public std::runtime_error {
+ public:
+  EUnknownException() : std::runtime_error("Unknown exception") {}
+};
+
 // What the running application offers to its windows and components.
 class IApplication {
  public:
@@ -40,6 +48,9 @@ class IApplication {
   virtual bool Terminated() const = 0;
   // Shows the exception in the error box; the program goes on.
   virtual void ShowException(const std::exception& e) = 0;
+  // Called in a catch (...) block: shows the exception being handled, or
+  // EUnknownException for one that is no std::exception.
+  void ShowCurrentException();
 };
 
 // The application's title, from the program file's name: without its folder,
