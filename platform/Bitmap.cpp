@@ -50,13 +50,13 @@
 // Reading. Every step above compares against the file's length, taken when
 // the file is opened, so nothing is read to learn whether bytes are there.
 // The headers, masks and palette are read in order into a fixed buffer of
-// their largest size; then the pixel data only: an uncompressed picture's rows
-// exactly, at most 64 KB at a time, and an RLE stream in reads that end on
-// 4 KB blocks of the file, so that nothing beyond the block holding its
-// end-of-bitmap code is read. A file's bytes after its pixel data cost nothing.
+// their largest size; then the pixel data only, in reads that end on 4 KB
+// blocks of the file: an uncompressed picture's rows exactly, an RLE stream up
+// to the end of the block that holds its end-of-bitmap code. A file's bytes
+// after its pixel data cost nothing.
 //
 // Allocation: the picture is the only large allocation (at most 2^24 pixels of
-// 4 bytes); the read buffer is at most one row and 64 KB. The picture is made
+// 4 bytes); the read buffer holds at most one row and 4 KB. The picture is made
 // once the header has been accepted and, for an uncompressed picture, its rows
 // have been found to lie inside the file. An RLE picture leaves unwritten
 // pixels black, so a few bytes could describe a huge one: above 64K pixels
@@ -220,19 +220,21 @@ class Channel {
 
 using Palette = std::array<TColor, 256>;
 
+// Reads of pixel data end on multiples of this, counted from the start of
+// the file, or at the end of the data.
+constexpr uint64_t kReadBlock = 4096;
+
 // The pixel data from `begin` to `end`, handed out in pieces of at most
 // `longest` bytes from a buffer. A refill reads from where the buffer ends to
-// the next multiple of `block` (counted from the start of the file) past the
-// piece asked for, or to `end`, whichever comes first.
+// the first block boundary past the piece asked for, or to `end`.
 class Stream {
  public:
-  Stream(BitmapSource& file, uint64_t begin, uint64_t end, uint64_t block, size_t longest)
+  Stream(BitmapSource& file, uint64_t begin, uint64_t end, size_t longest)
       : file_(file),
         pos_(begin),
         end_(end),
         bufAt_(begin),
-        block_(block),
-        buf_(size_t(std::min<uint64_t>(longest + block, end - begin))) {}
+        buf_(size_t(std::min<uint64_t>(longest + kReadBlock, end - begin))) {}
 
   // The next n bytes; a read error where the data has fewer.
   const uint8_t* Take(size_t n) {
@@ -249,7 +251,7 @@ class Stream {
     const size_t kept = size_t(bufAt_ + bufLen_ - pos_);
     std::copy_n(buf_.begin() + ptrdiff_t(pos_ - bufAt_), kept, buf_.begin());
     bufAt_ = pos_;
-    const uint64_t to = std::min(end_, (pos_ + n + block_ - 1) / block_ * block_);
+    const uint64_t to = std::min(end_, (pos_ + n + kReadBlock - 1) / kReadBlock * kReadBlock);
     const size_t more = size_t(to - pos_) - kept;
     // A file that has become shorter since it was opened.
     if (file_.Read(pos_ + kept, std::span(buf_).subspan(kept, more)) != more) ReadError();
@@ -261,12 +263,9 @@ class Stream {
   uint64_t end_;    // the end of the data
   uint64_t bufAt_;  // where buf_[0] is in the file
   size_t bufLen_ = 0;
-  uint64_t block_;
   std::vector<uint8_t> buf_;
 };
 
-constexpr uint64_t kRowBlock = 64 * 1024;
-constexpr uint64_t kRleBlock = 4 * 1024;
 // An absolute run: 255 bytes and the pad byte.
 constexpr size_t kLongestRlePiece = 256;
 
@@ -473,7 +472,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
     pic.Width = int(info.width);
     pic.Height = int(info.height);
     pic.Pixels.assign(size_t(pixels), clBlack);
-    Stream stream(file, offBits, size, kRleBlock, kLongestRlePiece);
+    Stream stream(file, offBits, size, kLongestRlePiece);
     DecodeRle(stream, info.bits, palette, pic);
     return pic;
   }
@@ -483,7 +482,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
   pic.Width = int(info.width);
   pic.Height = int(info.height);
   pic.Pixels.resize(size_t(info.width * info.height));
-  Stream rows(file, offBits, offBits + stride * uint64_t(info.height), kRowBlock, size_t(stride));
+  Stream rows(file, offBits, offBits + stride * uint64_t(info.height), size_t(stride));
   const int w = pic.Width;
   if (info.bits <= 8) {
     DecodeRows(rows, stride, info.topDown, pic, [&](const uint8_t* src, TColor* dst) {
