@@ -137,7 +137,13 @@ std::optional<uint64_t> MissingFolder(const fs::path& p) {
 
 std::optional<uint64_t> Unreadable(const fs::path& p) {
   fs::permissions(p, fs::perms::none);
-  if (access(p.c_str(), R_OK) == 0) return std::nullopt;
+  if (access(p.c_str(), R_OK) != 0) return 0;
+  // Root reads any file; but a write-only kernel setting not even root may
+  // open for reading.
+  const fs::path writeOnly = "/proc/sys/vm/drop_caches";
+  if (access(writeOnly.c_str(), R_OK) == 0 || !fs::exists(writeOnly)) return std::nullopt;
+  fs::remove(p);
+  fs::create_symlink(writeOnly, p);
   return 0;
 }
 

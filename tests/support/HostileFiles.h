@@ -18,7 +18,7 @@ struct HostileFile {
   const char* name;
   // Turns the good picture at `path` into this file. Returns how many of the
   // file's bytes the reader needs to read, or nothing where this machine
-  // cannot make it (a file that root can still read).
+  // cannot make it (an unreadable file where everything can be read).
   std::optional<uint64_t> (*make)(const std::filesystem::path& path);
   Outcome outcome;
   // The largest allocation the reader may make for it, beyond the good
