@@ -562,7 +562,7 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 
 std::vector<uint8_t> Truncated() {
   std::vector<uint8_t> f = SampleNamed(kRgb).file;
-  f.resize(f.size() - 1);
+  f.pop_back();
   return f;
 }
 
