@@ -466,7 +466,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
   const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
   if (rle) {
     const int64_t pixels = info.width * info.height;
-    // Fewer than one byte per 1024 pixels, rounded up.
+    // One byte of the stream for every 1024 pixels, rounded up.
     const uint64_t justified = (uint64_t(pixels) + kRlePixelsPerByte - 1) / kRlePixelsPerByte;
     if (pixels > kRleFreePixels && dataBytes < justified) NotValid();
     pic.Width = int(info.width);
