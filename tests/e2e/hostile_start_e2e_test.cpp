@@ -55,6 +55,6 @@ TEST_P(HostileStartFileTest, GivesItsBoxWithinASecondUnder150MBAndEscEndsWithZer
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileStartFileTest, ::testing::ValuesIn(HostileFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
