@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "Ports.h"
+
 namespace dx {
 
 std::string ApplicationTitle(const std::string& programPath) {
@@ -10,6 +12,16 @@ std::string ApplicationTitle(const std::string& programPath) {
   for (size_t i = 1; i < name.size(); ++i)
     name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
   return name;
+}
+
+void IApplication::ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(EUnknownException());
+  }
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -2,9 +2,17 @@
 // its error box.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace dx {
+
+// Shown in place of an exception of no standard type, which tells nothing of
+// itself.
+class EUnknownException : public std::runtime_error {
+ public:
+  EUnknownException() : std::runtime_error("Unknown exception") {}
+};
 
 // The application's title, from the program file's name: without its folder,
 // without everything from its first full stop on, every letter after the

@@ -47,21 +47,33 @@
 // space of the larger headers, a palette of a 16, 24 or 32-bit picture, and any
 // bytes after the pixel data.
 //
-// Allocation: the picture is the only large allocation. For an uncompressed
-// picture it is made after the rows have been found in the file, so its size is
-// bounded by the file's. An RLE picture leaves unwritten pixels black, so a few
-// bytes could describe a huge one: above 64K pixels (256 by 256) the stream
-// must hold at least one byte per 1024 pixels, else the picture is not valid.
-// A run covers at most 255 pixels in 2 bytes, so only a picture left mostly
-// unwritten on purpose comes near that.
+// Reading. Every step above compares against the file's length, taken when
+// the file is opened, so nothing is read to learn whether bytes are there.
+// The headers, masks and palette are read in order into a fixed buffer of
+// their largest size; then the pixel data only, in reads that end on 4 KB
+// blocks of the file: an uncompressed picture's rows exactly, an RLE stream up
+// to the end of the block that holds its end-of-bitmap code. A file's bytes
+// after its pixel data cost nothing.
+//
+// Allocation: the picture is the only large allocation (at most 2^24 pixels of
+// 4 bytes); the read buffer holds at most one row and 4 KB. The picture is made
+// once the header has been accepted and, for an uncompressed picture, its rows
+// have been found to lie inside the file. An RLE picture leaves unwritten
+// pixels black, so a few bytes could describe a huge one: above 64K pixels
+// (256 by 256) the stream, counted from the pixel data offset to the end of
+// the file, must hold at least one byte per 1024 pixels, else the picture is
+// not valid. A run covers at most 255 pixels in 2 bytes, so only a picture
+// left mostly unwritten on purpose comes near that.
 #include "Bitmap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
 #include <vector>
 
 namespace dx {
@@ -208,75 +220,105 @@ class Channel {
 
 using Palette = std::array<TColor, 256>;
 
-// Rows in file order; `RowOf` maps them to the picture's top-down rows.
-struct Rows {
-  const uint8_t* data;
-  uint64_t stride;
-  bool topDown;
-  int height;
-  const uint8_t* Row(int fileRow) const { return data + uint64_t(fileRow) * stride; }
-  int RowOf(int fileRow) const { return topDown ? fileRow : height - 1 - fileRow; }
+// Reads of pixel data end on multiples of this, counted from the start of
+// the file, or at the end of the data.
+constexpr uint64_t kReadBlock = 4096;
+
+// The pixel data from `begin` to `end`, handed out in pieces of at most
+// `longest` bytes from a buffer. A refill reads from where the buffer ends to
+// the first block boundary past the piece asked for, or to `end`.
+class Stream {
+ public:
+  Stream(BitmapSource& file, uint64_t begin, uint64_t end, size_t longest)
+      : file_(file),
+        pos_(begin),
+        end_(end),
+        bufAt_(begin),
+        buf_(size_t(std::min<uint64_t>(longest + kReadBlock, end - begin))) {}
+
+  // The next n bytes; a read error where the data has fewer.
+  const uint8_t* Take(size_t n) {
+    if (n > end_ - pos_) ReadError();
+    if (pos_ + n > bufAt_ + bufLen_) Refill(n);
+    const uint8_t* p = buf_.data() + (pos_ - bufAt_);
+    pos_ += n;
+    return p;
+  }
+  uint8_t Byte() { return *Take(1); }
+
+ private:
+  void Refill(size_t n) {
+    const size_t kept = size_t(bufAt_ + bufLen_ - pos_);
+    std::copy_n(buf_.begin() + ptrdiff_t(pos_ - bufAt_), kept, buf_.begin());
+    bufAt_ = pos_;
+    const uint64_t to = std::min(end_, (pos_ + n + kReadBlock - 1) / kReadBlock * kReadBlock);
+    const size_t more = size_t(to - pos_) - kept;
+    // A file that has become shorter since it was opened.
+    if (file_.Read(pos_ + kept, std::span(buf_).subspan(kept, more)) != more) ReadError();
+    bufLen_ = kept + more;
+  }
+
+  BitmapSource& file_;
+  uint64_t pos_;    // the next byte to hand out
+  uint64_t end_;    // the end of the data
+  uint64_t bufAt_;  // where buf_[0] is in the file
+  size_t bufLen_ = 0;
+  std::vector<uint8_t> buf_;
 };
+
+// An absolute run: 255 bytes and the pad byte.
+constexpr size_t kLongestRlePiece = 256;
 
 TColor* PictureRow(TPicture& pic, int y) {
   return pic.Pixels.data() + size_t(y) * size_t(pic.Width);
 }
 
-void DecodeIndexed(const Rows& rows, int bits, const Palette& pal, TPicture& pic) {
-  const int w = pic.Width;
-  for (int r = 0; r < pic.Height; ++r) {
-    const uint8_t* src = rows.Row(r);
-    TColor* dst = PictureRow(pic, rows.RowOf(r));
-    switch (bits) {
-      case 1:
-        for (int x = 0; x < w; ++x) dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
-        break;
-      case 4:
-        for (int x = 0; x < w; ++x) dst[x] = pal[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-        break;
-      default:
-        for (int x = 0; x < w; ++x) dst[x] = pal[src[x]];
-        break;
-    }
+// Rows are stored with their padding, bottom-up unless `topDown`; each is
+// handed to decodeRow(src, dst) with the picture row it belongs to.
+template <class DecodeRow>
+void DecodeRows(Stream& rows, uint64_t stride, bool topDown, TPicture& pic, DecodeRow decodeRow) {
+  for (int r = 0; r < pic.Height; ++r)
+    decodeRow(rows.Take(size_t(stride)), PictureRow(pic, topDown ? r : pic.Height - 1 - r));
+}
+
+void DecodeIndexed(const uint8_t* src, int bits, const Palette& pal, TColor* dst, int w) {
+  switch (bits) {
+    case 1:
+      for (int x = 0; x < w; ++x) dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
+      break;
+    case 4:
+      for (int x = 0; x < w; ++x) dst[x] = pal[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+      break;
+    default:
+      for (int x = 0; x < w; ++x) dst[x] = pal[src[x]];
+      break;
   }
 }
 
-void DecodeBgr(const Rows& rows, int bytesPerPixel, TPicture& pic) {
-  const int w = pic.Width;
-  for (int r = 0; r < pic.Height; ++r) {
-    const uint8_t* src = rows.Row(r);
-    TColor* dst = PictureRow(pic, rows.RowOf(r));
-    for (int x = 0; x < w; ++x, src += bytesPerPixel) dst[x] = RGB(src[2], src[1], src[0]);
-  }
+void DecodeBgr(const uint8_t* src, int bytesPerPixel, TColor* dst, int w) {
+  for (int x = 0; x < w; ++x, src += bytesPerPixel) dst[x] = RGB(src[2], src[1], src[0]);
 }
 
-void DecodeMasked(const Rows& rows, int bits, const std::array<uint32_t, 3>& masks, TPicture& pic) {
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-  const int w = pic.Width;
-  for (int r = 0; r < pic.Height; ++r) {
-    const uint8_t* src = rows.Row(r);
-    TColor* dst = PictureRow(pic, rows.RowOf(r));
+struct Masked {
+  Channel red, green, blue;
+  int bits;
+  void Decode(const uint8_t* src, TColor* dst, int w) const {
     for (int x = 0; x < w; ++x) {
       const uint32_t p = bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
       dst[x] = (red.Of(p) << 16) | (green.Of(p) << 8) | blue.Of(p);
     }
   }
-}
+};
 
 // RLE rows run bottom-up; y counts them from the bottom. The cursor may stand
 // at x == width (after a run that ends the row) and at y == height (after the
 // last row's end-of-line), but nothing is written there.
-void DecodeRle(std::span<const uint8_t> s, int bits, const Palette& pal, TPicture& pic) {
+void DecodeRle(Stream& s, int bits, const Palette& pal, TPicture& pic) {
   const int64_t w = pic.Width, h = pic.Height;
   int64_t x = 0, y = 0;
-  size_t i = 0;
-  auto next = [&]() -> uint8_t {
-    if (i >= s.size()) ReadError();
-    return s[i++];
-  };
   for (;;) {
-    const uint8_t count = next();
-    const uint8_t value = next();
+    const uint8_t count = s.Byte();
+    const uint8_t value = s.Byte();
     if (count > 0) {
       if (y >= h || x + count > w) NotValid();
       TColor* dst = PictureRow(pic, int(h - 1 - y)) + x;
@@ -298,8 +340,8 @@ void DecodeRle(std::span<const uint8_t> s, int bits, const Palette& pal, TPictur
       case 1:  // end of bitmap
         return;
       case 2: {  // delta: right and up
-        const uint8_t dx = next();
-        const uint8_t dy = next();
+        const uint8_t dx = s.Byte();
+        const uint8_t dy = s.Byte();
         if (x + dx > w || y + dy > h) NotValid();
         x += dx;
         y += dy;
@@ -308,16 +350,13 @@ void DecodeRle(std::span<const uint8_t> s, int bits, const Palette& pal, TPictur
       default: {  // absolute run of `value` pixels, padded to an even byte count
         if (y >= h || x + value > w) NotValid();
         const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
-        const size_t padded = bytes + (bytes & 1);
-        if (s.size() - i < padded) ReadError();
-        const uint8_t* src = s.data() + i;
+        const uint8_t* src = s.Take(bytes + (bytes & 1));
         TColor* dst = PictureRow(pic, int(h - 1 - y)) + x;
         if (bits == 8) {
           for (int k = 0; k < value; ++k) dst[k] = pal[src[k]];
         } else {
           for (int k = 0; k < value; ++k) dst[k] = pal[(src[k >> 1] >> ((k & 1) ? 0 : 4)) & 15];
         }
-        i += padded;
         x += value;
         break;
       }
@@ -325,41 +364,74 @@ void DecodeRle(std::span<const uint8_t> s, int bits, const Palette& pal, TPictur
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  // A folder opens as a stream on some systems and then reads as empty.
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // Only a hint: the loop below reads to the end whatever the size says.
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) out.reserve(size_t(size));
-  std::array<char, 1 << 16> chunk;
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(chunk.data());
-    out.insert(out.end(), begin, begin + in.gcount());
-    if (!in) break;
-  }
-  return !in.bad();
-}
+// The largest headers: a 124-byte info header and a palette of 256 entries.
+// Masks after a 40-byte header come only with 16 or 32 bits, without palette.
+constexpr uint64_t kLongestHeaders = kFileHeaderSize + 124 + 256 * 4;
 
 }  // namespace
 
-TPicture DecodeBitmap(std::span<const uint8_t> file) {
-  const uint64_t size = file.size();
+size_t BitmapMemory::Read(uint64_t offset, std::span<uint8_t> out) {
+  if (offset >= file_.size()) return 0;
+  const size_t n = std::min<uint64_t>(out.size(), file_.size() - offset);
+  std::copy_n(file_.begin() + ptrdiff_t(offset), n, out.begin());
+  return n;
+}
+
+BitmapFile::BitmapFile(const std::string& path, std::string openError)
+    : openError_(std::move(openError)) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer, before any
+  // window exists; a terminal must not become the program's own.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) throw EFOpenError(openError_);
+  struct stat st {};
+  // A folder, a device such as /dev/zero, a FIFO: none has a length to judge
+  // a picture by. Once the file is known to be regular, reads may wait again.
+  const int flags = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd_, F_GETFL) : -1;
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd_);
+    throw EFOpenError(openError_);
+  }
+  size_ = uint64_t(st.st_size);
+}
+
+BitmapFile::~BitmapFile() { ::close(fd_); }
+
+size_t BitmapFile::Read(uint64_t offset, std::span<uint8_t> out) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EFOpenError(openError_);
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return done;
+}
+
+TPicture DecodeBitmap(BitmapSource& file) {
+  const uint64_t size = file.Size();
   auto need = [size](uint64_t end) {
     if (end > size) ReadError();
   };
+  // The headers read so far, from the start of the file.
+  std::array<uint8_t, kLongestHeaders> head;
+  uint64_t read = 0;
+  auto fetch = [&](uint64_t end) {
+    need(end);
+    const size_t more = size_t(end - read);
+    if (file.Read(read, std::span(head).subspan(size_t(read), more)) != more) ReadError();
+    read = end;
+  };
 
-  need(kFileHeaderSize);
-  if (file[0] != 'B' || file[1] != 'M') NotValid();
-  const uint64_t offBits = Le32(&file[10]);
+  fetch(kFileHeaderSize);
+  if (head[0] != 'B' || head[1] != 'M') NotValid();
+  const uint64_t offBits = Le32(&head[10]);
 
-  need(kFileHeaderSize + 4);
-  const uint32_t infoSize = Le32(&file[kFileHeaderSize]);
+  fetch(kFileHeaderSize + 4);
+  const uint32_t infoSize = Le32(&head[kFileHeaderSize]);
   if (!KnownInfoSize(infoSize)) NotValid();
-  need(kFileHeaderSize + infoSize);
-  const uint8_t* header = &file[kFileHeaderSize];
+  fetch(kFileHeaderSize + infoSize);
+  const uint8_t* header = &head[kFileHeaderSize];
   const Info info = ParseInfo(header, infoSize);
   uint64_t end = kFileHeaderSize + infoSize;
 
@@ -367,8 +439,8 @@ TPicture DecodeBitmap(std::span<const uint8_t> file) {
   if (info.compression == kBiBitfields) {
     const uint8_t* m = header + kInfoHeaderSize;
     if (infoSize == kInfoHeaderSize) {
-      need(end + 12);
-      m = &file[end];
+      fetch(end + 12);
+      m = &head[end];
       end += 12;
     }
     for (int c = 0; c < 3; ++c) {
@@ -379,51 +451,65 @@ TPicture DecodeBitmap(std::span<const uint8_t> file) {
 
   Palette palette{};
   const uint64_t paletteBytes = uint64_t(info.paletteSize) * info.paletteEntrySize;
-  need(end + paletteBytes);
+  fetch(end + paletteBytes);
   for (uint32_t k = 0; k < info.paletteSize; ++k) {
-    const uint8_t* e = &file[end + uint64_t(k) * info.paletteEntrySize];
+    const uint8_t* e = &head[end + uint64_t(k) * info.paletteEntrySize];
     palette[k] = RGB(e[2], e[1], e[0]);
   }
   end += paletteBytes;
 
   if (offBits < end) NotValid();
   need(offBits);
-  const std::span<const uint8_t> data = file.subspan(size_t(offBits));
+  const uint64_t dataBytes = size - offBits;
 
   TPicture pic;
   const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
   if (rle) {
     const int64_t pixels = info.width * info.height;
-    if (pixels > kRleFreePixels && pixels > int64_t(data.size()) * kRlePixelsPerByte) NotValid();
+    // One byte of the stream for every 1024 pixels, rounded up.
+    const uint64_t justified = (uint64_t(pixels) + kRlePixelsPerByte - 1) / kRlePixelsPerByte;
+    if (pixels > kRleFreePixels && dataBytes < justified) NotValid();
     pic.Width = int(info.width);
     pic.Height = int(info.height);
     pic.Pixels.assign(size_t(pixels), clBlack);
-    DecodeRle(data, info.bits, palette, pic);
+    Stream stream(file, offBits, size, kLongestRlePiece);
+    DecodeRle(stream, info.bits, palette, pic);
     return pic;
   }
 
   const uint64_t stride = (uint64_t(info.width) * uint64_t(info.bits) + 31) / 32 * 4;
-  if (stride * uint64_t(info.height) > data.size()) ReadError();
+  if (stride * uint64_t(info.height) > dataBytes) ReadError();
   pic.Width = int(info.width);
   pic.Height = int(info.height);
   pic.Pixels.resize(size_t(info.width * info.height));
-  const Rows rows{data.data(), stride, info.topDown, pic.Height};
+  Stream rows(file, offBits, offBits + stride * uint64_t(info.height), size_t(stride));
+  const int w = pic.Width;
   if (info.bits <= 8) {
-    DecodeIndexed(rows, info.bits, palette, pic);
+    DecodeRows(rows, stride, info.topDown, pic, [&](const uint8_t* src, TColor* dst) {
+      DecodeIndexed(src, info.bits, palette, dst, w);
+    });
   } else if (info.bits == 24 || (info.bits == 32 && info.compression == kBiRgb)) {
-    DecodeBgr(rows, info.bits / 8, pic);
+    const int bytesPerPixel = info.bits / 8;
+    DecodeRows(rows, stride, info.topDown, pic,
+               [&](const uint8_t* src, TColor* dst) { DecodeBgr(src, bytesPerPixel, dst, w); });
   } else {
-    DecodeMasked(rows, info.bits, masks, pic);
+    const Masked masked{Channel(masks[0]), Channel(masks[1]), Channel(masks[2]), info.bits};
+    DecodeRows(rows, stride, info.topDown, pic,
+               [&](const uint8_t* src, TColor* dst) { masked.Decode(src, dst, w); });
   }
   return pic;
+}
+
+TPicture DecodeBitmap(std::span<const uint8_t> file) {
+  BitmapMemory memory(file);
+  return DecodeBitmap(memory);
 }
 
 TPicture LoadBitmapFile(const std::string& name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) throw EFOpenError("Cannot open file " + name);
-  return DecodeBitmap(bytes);
+  BitmapFile file(path, "Cannot open file " + name);
+  return DecodeBitmap(file);
 }
 
 }  // namespace dx

@@ -93,6 +93,9 @@ class IApplication {
   virtual void Terminate() = 0;
   // Shows the exception in the error box; the program goes on.
   virtual void ShowException(const std::exception& e) = 0;
+  // Called in a catch (...) block: shows the exception being handled, or
+  // EUnknownException for one that is no std::exception.
+  void ShowCurrentException();
 };
 
 }  // namespace dx

@@ -59,8 +59,8 @@ TForm1::TForm1(FormServices services)
 
   try {
     FormCreate();
-  } catch (const std::exception& e) {
-    Application.ShowException(e);
+  } catch (...) {
+    Application.ShowCurrentException();
   }
 }
 

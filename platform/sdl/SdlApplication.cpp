@@ -78,16 +78,21 @@ void SdlApplication::Initialize() {
 }
 
 bool SdlApplication::CreateForm(const std::function<void()>& build) {
-  try {
-    build();
-    return true;
-  } catch (const std::exception& e) {
+  const auto show = [this](const std::exception& e) {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&e));
     ErrorBox("Application Error", "Exception " + ClassNameOf(e) + " in module " + title_ + " at " +
                                       address + ".\n" + ErrorBoxText(e.what()));
-    return false;
+  };
+  try {
+    build();
+    return true;
+  } catch (const std::exception& e) {
+    show(e);
+  } catch (...) {
+    show(EUnknownException());
   }
+  return false;
 }
 
 void SdlApplication::ShowException(const std::exception& e) {
@@ -99,8 +104,8 @@ bool SdlApplication::Guarded(F&& handler) {
   try {
     handler();
     return true;
-  } catch (const std::exception& e) {
-    ShowException(e);
+  } catch (...) {
+    ShowCurrentException();
     return false;
   }
 }

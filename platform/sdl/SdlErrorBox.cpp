@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlVideo.h"

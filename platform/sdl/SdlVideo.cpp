@@ -119,7 +119,8 @@ bool StartVideo(const std::string& programTitle, std::string& why) {
     // Window surfaces straight to the X server, not through a GPU texture:
     // an 800x600 copy needs no GPU, and where GL is done in software (Xvfb,
     // machines without a driver) the texture path made presents take tens of
-    // milliseconds. Only on X11: SDL's Wayland driver has no such path and
+    // milliseconds, and loading the software GL took some 60 MB before an
+    // error box at start-up could show. Only on X11: SDL's Wayland driver has no such path and
     // would then make no window surface at all. SDL's environment variable
     // still decides where it is set.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);

@@ -3,19 +3,26 @@
 // bytes: read error; bytes present but refused: not valid).
 #include "platform/Bitmap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/BmpFixtures.h"
+#include "support/HostileFiles.h"
 #include "support/NamedCases.h"
 
 namespace {
@@ -543,7 +550,7 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 
 std::vector<uint8_t> Truncated() {
   std::vector<uint8_t> f = SampleNamed(kRgb).file;
-  f.resize(f.size() - 1);
+  f.pop_back();
   return f;
 }
 
@@ -558,5 +565,158 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Truncated", "Data1\\File.bmp", Truncated(), "Stream read error"},
         FileCase{"Empty", "Data1\\File.bmp", {}, "Stream read error"}),
     CaseName());
+
+// ---------------------------------------------------------------------------
+// Hostile files where a picture belongs: each gives its message at once,
+// reads no more of the file than its header declares, and takes no more
+// memory than the picture it declares
+
+using testing_support::HostileFile;
+using testing_support::Outcome;
+
+// A figure of /proc/self/status in kB.
+long StatusKb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// The bytes this process has read through system calls so far (rchar), and
+// the length of the text that told it, which counts in the next figure only.
+struct ReadSoFar {
+  uint64_t bytes = 0;
+  uint64_t own = 0;
+};
+ReadSoFar BytesRead() {
+  std::ifstream in("/proc/self/io");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text);
+  for (std::string key; fields >> key;) {
+    uint64_t value = 0;
+    fields >> value;
+    if (key == "rchar:") return {value, text.size()};
+  }
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return {};
+}
+
+struct Loaded {
+  Outcome outcome;
+  std::string message;
+  size_t pixels = 0;
+};
+
+Loaded Load(const std::string& name) {
+  try {
+    const TPicture p = dx::LoadBitmapFile(name);
+    return {Outcome::Picture, "", p.Pixels.size()};
+  } catch (const dx::EFOpenError& e) {
+    return {Outcome::OpenError, e.what()};
+  } catch (const dx::EReadError& e) {
+    return {Outcome::ReadError, e.what()};
+  } catch (const dx::EInvalidGraphic& e) {
+    return {Outcome::NotValid, e.what()};
+  }
+}
+
+class BitmapHostileFile : public BitmapFile, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(BitmapHostileFile, GivesItsMessageReadingOnlyWhatItsHeaderDeclares) {
+  const HostileFile& h = GetParam();
+  Write("Data1/File.bmp", SampleNamed(kRgb).file);
+  const std::optional<uint64_t> needed = h.make("Data1/File.bmp");
+  if (!needed) GTEST_SKIP() << h.name << " cannot be made on this machine";
+  const long peakBefore = StatusKb("VmHWM");
+  const ReadSoFar before = BytesRead();
+  auto loading = std::async(std::launch::async, [] { return Load("Data1\\File.bmp"); });
+  if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Opening a FIFO that waits for a writer: become one, so that the test ends.
+    const int fd = open("Data1/File.bmp", O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    ADD_FAILURE() << "loading blocked";
+  }
+  const Loaded got = loading.get();
+  const ReadSoFar after = BytesRead();
+
+  EXPECT_EQ(got.outcome, h.outcome) << got.message;
+  switch (h.outcome) {
+    case Outcome::Picture:
+      EXPECT_GT(got.pixels, 0u);
+      break;
+    case Outcome::OpenError:
+      EXPECT_EQ(got.message, "Cannot open file Data1\\File.bmp");
+      break;
+    case Outcome::ReadError:
+      EXPECT_EQ(got.message, dx::kStreamReadError);
+      break;
+    case Outcome::NotValid:
+      EXPECT_EQ(got.message, dx::kBitmapNotValid);
+      break;
+  }
+  EXPECT_EQ(after.bytes - before.bytes - before.own, *needed) << "bytes read";
+  // The picture, and some room for the read buffer and the allocator.
+  const long grownKb = StatusKb("VmHWM") - peakBefore;
+  EXPECT_LT(grownKb, long(h.pictureBytes / 1024) + 16 * 1024) << "kB more at the peak";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BitmapHostileFile,
+                         ::testing::ValuesIn(testing_support::HostileFiles()), CaseName());
+
+TEST_F(BitmapFile, AGoodPictureFollowedByGigabytesIsThatPicture) {
+  const Sample& s = SampleNamed("rle4_runs");
+  Write("Data1/Long.bmp", s.file);
+  fs::resize_file("Data1/Long.bmp", testing_support::kSparseLength);
+  ExpectSamePicture(dx::LoadBitmapFile("Data1\\Long.bmp"), s.picture);
+}
+
+// The file becomes shorter between opening and reading: what is missing is
+// missing, as if it had never been there, and nothing waits for it.
+TEST_F(BitmapFile, AFileCutShortAfterItWasOpenedIsAReadError) {
+  for (const char* name : {kRgb, kRle}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t>& good = SampleNamed(name).file;
+    Write("Data1/Cut.bmp", good);
+    dx::BitmapFile file("Data1/Cut.bmp", "Cannot open file Data1\\Cut.bmp");
+    fs::resize_file("Data1/Cut.bmp", good.size() - 3);
+    EXPECT_EQ(file.Size(), good.size());
+    EXPECT_THROW(dx::DecodeBitmap(file), dx::EReadError);
+  }
+}
+
+// Pictures whose rows and whose RLE runs cross the reader's 4 KB blocks,
+// every pixel checked: a piece that straddles a block is whole.
+TEST_F(BitmapFile, PiecesAcrossReadBlocksArriveWhole) {
+  // 24 bits, 301 pixels a row: 904 bytes, so rows start all over a block.
+  Bmp rows{.width = 301, .height = 40};
+  // 8-bit RLE, one absolute run of 255 and an end-of-line a row: 260 bytes.
+  Bmp rle{.width = 255, .height = 40, .bitCount = 8, .compression = bmp::kBiRle8};
+  for (int i = 0; i < 256; ++i) rle.palette.push_back(TColor(i * 0x010101));
+  std::vector<TColor> rowsTopDown(301 * 40), rleTopDown(255 * 40);
+  for (int fileRow = 0; fileRow < 40; ++fileRow) {
+    const int y = 39 - fileRow;
+    for (int x = 0; x < 301; ++x) {
+      const uint8_t b = uint8_t(x + 7 * y), g = uint8_t(x * 3), r = uint8_t(y);
+      rows.pixels.insert(rows.pixels.end(), {b, g, r});
+      rowsTopDown[size_t(y * 301 + x)] = dx::RGB(r, g, b);
+    }
+    rows.pixels.push_back(0);
+    rle.pixels.insert(rle.pixels.end(), {0x00, 0xFF});
+    for (int x = 0; x < 255; ++x) {
+      const uint8_t index = uint8_t(x + y);
+      rle.pixels.push_back(index);
+      rleTopDown[size_t(y * 255 + x)] = TColor(index * 0x010101u);
+    }
+    rle.pixels.insert(rle.pixels.end(), {0x00, 0x00, 0x00});
+  }
+  rle.pixels.insert(rle.pixels.end(), {0x00, 0x01});
+  Write("Data1/Rows.bmp", bmp::Encode(rows));
+  Write("Data1/Rle.bmp", bmp::Encode(rle));
+  ASSERT_GT(fs::file_size("Data1/Rle.bmp"), 2u * 4096);
+  ExpectSamePicture(dx::LoadBitmapFile("Data1\\Rows.bmp"),
+                    testing_support::MakePicture(301, 40, rowsTopDown));
+  ExpectSamePicture(dx::LoadBitmapFile("Data1\\Rle.bmp"),
+                    testing_support::MakePicture(255, 40, rleTopDown));
+}
 
 }  // namespace

@@ -46,6 +46,7 @@ void Program::Start(std::vector<std::string> env, std::string workdir) {
     return kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
   });
   if (!audioGiven) env.push_back("SDL_AUDIODRIVER=dummy");
+  started_ = std::chrono::steady_clock::now();
   pid_ = Spawn({SCENE_PROGRAM}, env, workdir, output_);
 }
 
@@ -80,17 +81,32 @@ double Program::CpuSeconds() const {
   return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-long Program::RssKb() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+namespace {
+
+// A figure of /proc/<pid>/status in kB, 0 where there is none.
+long StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   return 0;
 }
+
+}  // namespace
 
 void Program::ClickAt(int x, int y) {
   Move(x, y);
   usleep(300000);
   Click();
+}
+
+long Program::RssKb() const { return StatusKb(pid_, "VmRSS"); }
+
+long Program::PeakRssKb() const { return StatusKb(pid_, "VmHWM"); }
+
+int64_t Program::MsSinceStart() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               started_)
+      .count();
 }
 
 bool Program::DismissBox(const std::string& name, int timeoutMs) {

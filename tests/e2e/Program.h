@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,12 +68,17 @@ class Program {
   double CpuSeconds() const;
   // The program's resident memory in kB (VmRSS), 0 once it is gone.
   long RssKb() const;
+  // The most it has been resident so far in kB (VmHWM), 0 once it is gone.
+  long PeakRssKb() const;
+  // Milliseconds since the program was started.
+  int64_t MsSinceStart() const;
 
  private:
   void Start(std::vector<std::string> env, std::string workdir);
   std::unique_ptr<Xvfb> own_;
   XServer* x_;
   pid_t pid_ = -1;
+  std::chrono::steady_clock::time_point started_;
   std::string output_;
   bool exited_ = false;
 };

@@ -14,6 +14,9 @@ namespace {
 
 using testing_support::Xvfb;
 
+// Thrown by handlers that break the rule that failures are std::exceptions.
+struct NotAStandardException {};
+
 // A main window with a drawing surface, a frame timer and a stage timer.
 struct LoopForm : dx::TForm {
   LoopForm(dx::SdlApplication& app, dx::ITextRenderer& text)
@@ -118,15 +121,20 @@ TEST_F(LoopTest, AnExceptionInAHandlerIsShownOnceAndTheLoopGoesOn) {
     ++frames;
     if (frames == 2) throw std::runtime_error("Something went wrong");
     if (frames == 3) throw std::runtime_error("Out of range (42)");
-    if (frames == 6) app.Terminate();
+    // Exceptions of no standard type: one box of a generic text each.
+    if (frames == 4) throw 42;
+    if (frames == 5) throw NotAStandardException{};
+    if (frames == 8) app.Terminate();
   };
   std::vector<std::string> boxes;
   app.ErrorBox = [&](const std::string& c, const std::string& t) { boxes.push_back(c + "|" + t); };
   EXPECT_EQ(app.Run(form), 0);
-  EXPECT_EQ(frames, 6);
-  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(frames, 8);
+  ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0], "Project3|Something went wrong.");
   EXPECT_EQ(boxes[1], "Project3|Out of range (42)");
+  EXPECT_EQ(boxes[2], "Project3|Unknown exception.");
+  EXPECT_EQ(boxes[3], "Project3|Unknown exception.");
 }
 
 TEST(ApplicationTest, BuildingFailureShowsApplicationErrorBox) {
@@ -140,6 +148,13 @@ TEST(ApplicationTest, BuildingFailureShowsApplicationErrorBox) {
   const std::string& t = boxes[0].second;
   EXPECT_EQ(t.rfind("Exception EWaveError in module Project3 at ", 0), 0u) << t;
   EXPECT_NE(t.find(".\nWave is invalid."), std::string::npos) << t;
+  // Anything else thrown: the same box with a generic class and text.
+  EXPECT_FALSE(app.CreateForm([] { throw NotAStandardException{}; }));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].first, "Application Error");
+  const std::string& u = boxes[1].second;
+  EXPECT_EQ(u.rfind("Exception EUnknownException in module Project3 at ", 0), 0u) << u;
+  EXPECT_NE(u.find(".\nUnknown exception."), std::string::npos) << u;
 }
 
 TEST(ApplicationTest, KeyCodes) {
