@@ -17,8 +17,8 @@ constexpr Uint8 kChannels = 2;
 // 512 frames is 11.6 ms: a sound starts within one display frame of the call.
 constexpr Uint16 kDeviceFrames = 512;
 constexpr size_t kBytesPerFrame = 4;
-// Stopping, restarting and focus changes ramp over about 5 ms, long enough to
-// take the click out of a cut and short enough not to be heard as a fade.
+// Starts, stops, restarts and focus changes ramp over about 5 ms, long enough
+// to take the click out of a cut and short enough not to be heard as a fade.
 constexpr int kRampFrames = 220;
 // The scene loops one sound at a time; the rest is room for restarts that
 // are still fading out and for one-shots.
@@ -73,20 +73,15 @@ struct SdlSoundDevice::Impl {
     return &buffers[size_t(buffer)];
   }
 
-  // Fades out every voice of the buffer; says whether one of them was heard,
-  // so that a restart can fade the new voice in across the old one.
-  bool FadeOut(int buffer) {
-    bool audible = false;
+  // Fades out every voice of the buffer.
+  void FadeOut(int buffer) {
     for (Voice& v : voices) {
       if (v.buffer != buffer) continue;
-      if (v.gain == 0) {
+      if (v.gain == 0)
         v.buffer = -1;
-        continue;
-      }
-      audible = true;
-      v.ramp = -1;
+      else
+        v.ramp = -1;
     }
-    return audible;
   }
 
   // A free slot, or else the quietest voice gives way.
@@ -99,9 +94,11 @@ struct SdlSoundDevice::Impl {
     return *quietest;
   }
 
-  void Start(int buffer, const Buffer& b, bool looped, bool fadeIn) {
-    Slot() =
-        Voice{buffer, b.samples, b.frames, 0, looped, fadeIn ? 0 : kRampFrames, fadeIn ? 1 : 0};
+  // Every voice starts at its first sample and fades in over the ramp: out of
+  // silence a sound starting at full level would click, and across a restart
+  // the old voice fades out as the new one fades in.
+  void Start(int buffer, const Buffer& b, bool looped) {
+    Slot() = Voice{buffer, b.samples, b.frames, 0, looped, 0, 1};
   }
 
   // Runs on SDL's audio thread with the device lock held.
@@ -185,15 +182,15 @@ void SdlSoundDevice::PlayLooped(int buffer) {
   AudioLock lock(impl_->device);
   // A restart fades the new voice in as the old one fades out, so the two
   // never add up to more than one sound.
-  const bool restart = impl_->FadeOut(buffer);
-  impl_->Start(buffer, *b, true, restart);
+  impl_->FadeOut(buffer);
+  impl_->Start(buffer, *b, true);
 }
 
 void SdlSoundDevice::PlayOnce(int buffer) {
   const Impl::Buffer* b = impl_->Find(buffer);
   if (b == nullptr) return;
   AudioLock lock(impl_->device);
-  impl_->Start(buffer, *b, false, false);
+  impl_->Start(buffer, *b, false);
 }
 
 void SdlSoundDevice::SetFocused(bool focused) {
