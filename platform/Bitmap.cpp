@@ -56,6 +56,8 @@
 // unwritten on purpose comes near that.
 #include "Bitmap.h"
 
+#include "PictureFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -419,8 +421,7 @@ TPicture DecodeBitmap(std::span<const uint8_t> file) {
 }
 
 TPicture LoadBitmapFile(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = PicturePath(name);
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) throw EFOpenError("Cannot open file " + name);
   return DecodeBitmap(bytes);

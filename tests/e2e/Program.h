@@ -23,9 +23,10 @@ class Program {
  public:
   // Starts an X server with the given screen and the program in workdir (the
   // repository root by default, where Data1 is). The program gets SDL's dummy
-  // audio driver unless env names SDL_AUDIODRIVER itself.
+  // audio driver unless env names SDL_AUDIODRIVER itself. `program` is the
+  // executable to start, the build's own by default.
   explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
-                   std::vector<std::string> env = {});
+                   std::vector<std::string> env = {}, std::string program = "");
   ~Program();
 
   Xvfb& X() { return x_; }
@@ -34,7 +35,9 @@ class Program {
   // Waits until the title shows the cursor at (100, 100), where the mouse is
   // then; the program takes its input from then on.
   bool WaitForTitle(Xvfb::Shot* shot = nullptr);
-  void Move(int x, int y) { x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+  void Move(int x, int y) {
+    x_.XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  }
   void Click(int button = 1) { x_.XDoTool({"click", std::to_string(button)}); }
   void Key(const std::string& key) { x_.XDoTool({"key", key}); }
   // Presses Return until the error box named `name` has gone: the first press
