@@ -18,11 +18,11 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 Program::Program(const std::string& screen, std::string workdir, std::vector<std::string> env,
-                 std::string program)
+                 std::vector<std::string> command)
     : x_(screen) {
   if (x_.Display().empty()) return;
   if (workdir.empty()) workdir = SCENE_SOURCE_DIR;
-  if (program.empty()) program = SCENE_PROGRAM;
+  if (command.empty()) command = {SCENE_PROGRAM};
   char pattern[] = "/tmp/scene-out-XXXXXX";
   const int fd = mkstemp(pattern);
   if (fd >= 0) close(fd);
@@ -32,7 +32,7 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
   for (const std::string& kv : env) audioGiven |= kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
   if (!audioGiven) all.push_back("SDL_AUDIODRIVER=dummy");
   all.insert(all.end(), env.begin(), env.end());
-  pid_ = Spawn({program}, all, workdir, output_);
+  pid_ = Spawn(command, all, workdir, output_);
 }
 
 Program::~Program() {

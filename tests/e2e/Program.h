@@ -23,10 +23,10 @@ class Program {
  public:
   // Starts an X server with the given screen and the program in workdir (the
   // repository root by default, where Data1 is). The program gets SDL's dummy
-  // audio driver unless env names SDL_AUDIODRIVER itself. `program` is the
-  // executable to start, the build's own by default.
+  // audio driver unless env names SDL_AUDIODRIVER itself. `command` is the
+  // executable with its arguments, the build's own program alone by default.
   explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
-                   std::vector<std::string> env = {}, std::string program = "");
+                   std::vector<std::string> env = {}, std::vector<std::string> command = {});
   ~Program();
 
   Xvfb& X() { return x_; }

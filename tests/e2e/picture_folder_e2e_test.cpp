@@ -64,7 +64,8 @@ TEST_P(PictureFolderE2eTest, FirstFolderWithData1GivesTheTitleAndNoneTheBox) {
   // Without video every box goes to standard error, so its text can be read:
   // the pictures are read before the window is made.
   {
-    Program p("800x600x16", working_.string(), {"SDL_VIDEODRIVER=nosuchdriver"}, program_.string());
+    Program p("800x600x16", working_.string(), {"SDL_VIDEODRIVER=nosuchdriver"},
+              {program_.string()});
     ASSERT_FALSE(p.X().Display().empty());
     ASSERT_TRUE(WaitFor(5000, [&] {
       return p.Output().find("DDraw.dll not loaded") != std::string::npos || !p.Running();
@@ -75,7 +76,7 @@ TEST_P(PictureFolderE2eTest, FirstFolderWithData1GivesTheTitleAndNoneTheBox) {
               std::string(found ? "" : "Project3: Cannot open file Data1\\Fon24.bmp.\n") +
                   "Project3: DDraw.dll not loaded.\n");
   }
-  Program p("800x600x16", working_.string(), {}, program_.string());
+  Program p("800x600x16", working_.string(), {}, {program_.string()});
   ASSERT_FALSE(p.X().Display().empty());
   if (found) {
     ASSERT_TRUE(p.WaitForWindow()) << p.Output();
