@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Forms.h"
 #include "platform/PictureFolder.h"
@@ -70,9 +71,14 @@ int main(int argc, char** argv) {
   dx::SdlTextRenderer text;
   std::unique_ptr<shell::TForm1> form1;
   if (!application.CreateForm([&] {
-        form1 = std::make_unique<shell::TForm1>(
-            shell::FormServices{application, application.Display(), text, application.Clock(),
-                                dx::SdlSoundDevice::Open()});
+        auto sound = dx::SdlSoundDevice::Open();
+        // The one word about it: without a device the scene runs as usual.
+        if (sound == nullptr)
+          std::fprintf(stderr,
+                       "%s: no sound device could be opened; the scene runs without sound.\n",
+                       title.c_str());
+        form1 = std::make_unique<shell::TForm1>(shell::FormServices{
+            application, application.Display(), text, application.Clock(), std::move(sound)});
       }))
     return 1;
   return application.Run(*form1);

@@ -1,11 +1,13 @@
 #include "platform/sdl/SdlSound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dx {
@@ -41,6 +43,34 @@ class AudioLock {
   SDL_AudioDeviceID device_;
 };
 
+// ALSA's library reports every device it cannot find (no card, no "default")
+// on standard error through its own handler, and SDL tries ALSA on any Linux
+// machine. The library, loaded here before SDL loads it and kept loaded while
+// SDL may use it, gets a handler that says nothing: SDL reports the failure
+// to open, and the program says in one line of its own that it runs silent.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    set_ = reinterpret_cast<int (*)(Handler)>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_ != nullptr) set_(&SilentAlsaError);
+  }
+  ~QuietAlsa() {
+    if (library_ == nullptr) return;
+    if (set_ != nullptr) set_(nullptr);
+    dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* library_;
+  int (*set_)(void (*)(const char*, int, const char*, int, const char*, ...)) = nullptr;
+};
+
 }  // namespace
 
 // The voices and the focus ramp belong to the audio callback and are written
@@ -61,6 +91,8 @@ struct SdlSoundDevice::Impl {
     int ramp = 0;            // +1 fading in, -1 fading out, 0 steady
   };
 
+  // Declared first, so that it goes last, after SDL has let go of ALSA.
+  std::unique_ptr<QuietAlsa> quietAlsa;
   SDL_AudioDeviceID device = 0;
   std::vector<Buffer> buffers;
   std::array<Voice, kVoices> voices{};
@@ -139,9 +171,10 @@ struct SdlSoundDevice::Impl {
 SdlSoundDevice::SdlSoundDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::Open() {
+  auto impl = std::make_unique<Impl>();
+  impl->quietAlsa = std::make_unique<QuietAlsa>();
   // Audio alone: a machine without sound must keep its display.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  auto impl = std::make_unique<Impl>();
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
@@ -41,8 +42,12 @@ void ClickAt(Program& p, int x, int y) {
 
 struct AudioCase {
   const char* what;
-  const char* driver;
+  std::vector<std::string> env;
+  bool opens;  // else the program says so, in one line of its own
 };
+
+const std::string kNoSound =
+    "Project3: no sound device could be opened; the scene runs without sound.\n";
 
 void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.what; }
 
@@ -50,10 +55,11 @@ class NoSoundDeviceTest : public ::testing::TestWithParam<AudioCase> {};
 
 // Title, stage 1, stage 2, the sound stage 4 until the threshold forces
 // stage 7, then 8 and 9 by the stage timer, the closing screen and the title
-// again: all of it without a box or a word on standard error.
+// again: all of it without a box, and on standard error at most the one line
+// that says there is no sound; nothing of the sound libraries' own.
 TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   using namespace scene;
-  Program p("800x600x16", "", {std::string("SDL_AUDIODRIVER=") + GetParam().driver});
+  Program p("800x600x16", "", GetParam().env);
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
@@ -93,13 +99,27 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   EXPECT_TRUE(p.X().VisibleWindows("Project3").empty()) << "an error box is showing";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0));
-  EXPECT_EQ(p.Output(), "");
+  EXPECT_EQ(p.Output(), GetParam().opens ? "" : kNoSound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
-                         ::testing::Values(AudioCase{"DummyDevice", "dummy"},
-                                           AudioCase{"DriverThatCannotOpen", "nosuchdriver"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NoSoundDeviceTest,
+    ::testing::Values(AudioCase{"DummyDevice", {"SDL_AUDIODRIVER=dummy"}, true},
+                      AudioCase{"DriverThatCannotOpen", {"SDL_AUDIODRIVER=nosuchdriver"}, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ALSA, which SDL tries on any Linux machine, with a configuration that has
+// no device at all, as on a machine without a sound card: its library says
+// nothing of its own, the program its one line.
+TEST(NoSoundCardTest, AlsaWithoutADeviceLeavesOnlyTheProgramsOwnLine) {
+  Program p("800x600x16", "", {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=/dev/null"});
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  ASSERT_TRUE(p.WaitForTitle());
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0));
+  EXPECT_EQ(p.Output(), kNoSound);
+}
 
 // Counts the pixels that are not black.
 int Lit(const Xvfb::Shot& shot) {
