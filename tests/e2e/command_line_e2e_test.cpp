@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,31 +13,15 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-struct Answer {
-  std::optional<int> exitCode;
-  std::string output;
-};
-
 // Runs the program with the given arguments where neither video nor audio can
 // be had: had it reached either, it would say so on standard error and keep
 // running.
-Answer Ask(const std::vector<std::string>& args) {
-  char path[] = "/tmp/scene-args-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd >= 0) close(fd);
+Finished Ask(const std::vector<std::string>& args) {
   std::vector<std::string> argv{SCENE_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid =
-      Spawn(argv, {"DISPLAY=", "SDL_VIDEODRIVER=nosuchdriver", "SDL_AUDIODRIVER=nosuchdriver"}, "/",
-            path);
-  Answer answer{WaitExit(pid, 5000), ""};
-  if (!answer.exitCode) Stop(pid);
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  answer.output = ss.str();
-  std::remove(path);
-  return answer;
+  return RunToEnd(argv,
+                  {"DISPLAY=", "SDL_VIDEODRIVER=nosuchdriver", "SDL_AUDIODRIVER=nosuchdriver"}, "/",
+                  5000);
 }
 
 TEST(CommandLineTest, HelpAndVersionAnswerAndEndWithZeroWithoutAWindow) {
@@ -57,7 +39,7 @@ TEST(CommandLineTest, HelpAndVersionAnswerAndEndWithZeroWithoutAWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Answer a = Ask(c.args);
+    const Finished a = Ask(c.args);
     EXPECT_EQ(a.exitCode, std::optional<int>(0)) << a.output;
     EXPECT_EQ(a.output.find("DDraw.dll"), std::string::npos) << "the display was touched";
     if (!c.help) {

@@ -95,17 +95,25 @@ void Stop(pid_t pid) {
   }
 }
 
-std::string RunCapture(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn) {
+std::string RunCapture(const std::vector<std::string>& argvIn,
+                       const std::vector<std::string>& envIn) {
+  return RunToEnd(argvIn, envIn).output;
+}
+
+Finished RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& workdir, int timeoutMs) {
   char path[] = "/tmp/scene-capture-XXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
-  const pid_t pid = Spawn(argvIn, envIn, "", path);
-  if (!WaitExit(pid, 20000)) Stop(pid);
+  const pid_t pid = Spawn(argv, env, workdir, path);
+  Finished finished{WaitExit(pid, timeoutMs), ""};
+  if (!finished.exitCode) Stop(pid);
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   std::remove(path);
-  return ss.str();
+  finished.output = ss.str();
+  return finished;
 }
 
 double OwnCpuSeconds() {
@@ -161,8 +169,7 @@ void Xvfb::XDoTool(const std::vector<std::string>& args) const {
 
 Xvfb::Shot Xvfb::Screenshot() const {
   Shot shot;
-  const std::string geometry =
-      RunCapture({"xdpyinfo"}, Env());
+  const std::string geometry = RunCapture({"xdpyinfo"}, Env());
   const auto at = geometry.find("dimensions:");
   if (at == std::string::npos) return shot;
   std::sscanf(geometry.c_str() + at, "dimensions: %dx%d", &shot.width, &shot.height);
@@ -173,7 +180,8 @@ Xvfb::Shot Xvfb::Screenshot() const {
   std::ifstream in(path, std::ios::binary);
   shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
   std::remove(path);
-  if (shot.rgb.size() != size_t(shot.width) * size_t(shot.height) * 3) shot.rgb.clear(), shot.width = shot.height = 0;
+  if (shot.rgb.size() != size_t(shot.width) * size_t(shot.height) * 3)
+    shot.rgb.clear(), shot.width = shot.height = 0;
   return shot;
 }
 
@@ -192,8 +200,10 @@ bool Xvfb::Shot::SavePng(const std::string& path) const {
 
 std::vector<std::string> Xvfb::VisibleWindows(const std::string& name) const {
   std::vector<std::string> args{"xdotool", "search", "--onlyvisible"};
-  if (!name.empty()) args.insert(args.end(), {"--name", name});
-  else args.insert(args.end(), {"--name", ""});
+  if (!name.empty())
+    args.insert(args.end(), {"--name", name});
+  else
+    args.insert(args.end(), {"--name", ""});
   std::istringstream in(RunCapture(args, Env()));
   std::vector<std::string> ids;
   for (std::string line; std::getline(in, line);)
