@@ -66,12 +66,14 @@ TEST_F(PackageTest, InstalledPackageStartsFromAnotherFolderAndShowsTheTitle) {
   EXPECT_EQ(pictures, 19);
   // Every icon of data/icons/<size>x<size>/project3.png, in the theme's folder.
   const fs::path icons = fs::path(SCENE_SOURCE_DIR) / "data" / "icons";
-  if (fs::is_directory(icons))
-    for (const auto& size : fs::directory_iterator(icons))
-      if (fs::exists(size.path() / "project3.png"))
-        EXPECT_TRUE(fs::exists(usr / "share" / "icons" / "hicolor" / size.path().filename() /
-                               "apps" / "project3.png"))
-            << size.path().filename();
+  if (fs::is_directory(icons)) {
+    for (const auto& size : fs::directory_iterator(icons)) {
+      if (!fs::exists(size.path() / "project3.png")) continue;
+      EXPECT_TRUE(fs::exists(usr / "share" / "icons" / "hicolor" / size.path().filename() / "apps" /
+                             "project3.png"))
+          << size.path().filename();
+    }
+  }
   const fs::path desktop = usr / "share" / "applications" / "project3.desktop";
   const fs::path metainfo = usr / "share" / "metainfo" / "org.project3.Project3.metainfo.xml";
   const Finished entryValid = RunFor2Minutes({"desktop-file-validate", desktop.string()});
