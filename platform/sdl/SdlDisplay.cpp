@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -22,8 +23,8 @@ int ToBitCount(uint32_t format) {
 }
 
 std::string ModeMessage(int width, int height, int bitCount) {
-  return "Display mode cannot be changed (" + std::to_string(width) + "x" +
-         std::to_string(height) + " " + std::to_string(bitCount) + "bit)";
+  return "Display mode cannot be changed (" + std::to_string(width) + "x" + std::to_string(height) +
+         " " + std::to_string(bitCount) + "bit)";
 }
 
 // 5 or 6 bits widened to 8, so that full intensity stays full.
@@ -53,6 +54,15 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
   // tens of milliseconds and the window be made twice. SDL's environment
   // variable still decides where it is set.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // Only displays a person can see: where there is none, SDL would go on to
+  // draw off screen, and the scene would run unseen with nothing said about
+  // it. Wayland only where a compositor is named, so that its library does
+  // not complain on standard error where there is none. SDL_VIDEODRIVER
+  // still decides where it is set.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                          wayland != nullptr && *wayland != 0 ? "x11,wayland,kmsdrm" : "x11,kmsdrm",
+                          SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EDirectDrawError("DDraw.dll not loaded");
   // The window covers the mode the display will be switched to, from the top
   // left corner. A window manager would stretch a full-screen window over the
@@ -62,8 +72,8 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
     w = std::max(w, mode->Width);
     h = std::max(h, mode->Height);
   }
-  window_.reset(SDL_CreateWindow(caption.c_str(), 0, 0, w, h,
-                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+  window_.reset(
+      SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
@@ -74,17 +84,16 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
   const int display = SDL_GetWindowDisplayIndex(window_.get());
-  const auto chosen = ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height,
-                                        bitCount);
+  const auto chosen =
+      ChooseDisplayMode(ListModes(display < 0 ? 0 : display), width, height, bitCount);
   if (!chosen) throw EDirectDrawError(ModeMessage(width, height, bitCount));
 
   SDL_DisplayMode wanted{};
   const int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width &&
-        m.h == chosen->Height && ToBitCount(m.format) == chosen->BitCount &&
-        m.refresh_rate == chosen->RefreshRate) {
+    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == chosen->Width && m.h == chosen->Height &&
+        ToBitCount(m.format) == chosen->BitCount && m.refresh_rate == chosen->RefreshRate) {
       wanted = m;
       break;
     }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +170,28 @@ TEST(DisplayFaultTest, WithoutVideoTheMessageGoesToStandardErrorAndSigtermEndsWi
   p.Signal(SIGTERM);
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   EXPECT_EQ(p.Output(), "Project3: DDraw.dll not loaded.\n");
+}
+
+// No display at all, as in a terminal without a desktop: the same one line,
+// nothing of the libraries' own, and the scene does not run unseen.
+TEST(DisplayFaultTest, WithoutAnyDisplayTheMessageGoesToStandardErrorAlone) {
+  char path[] = "/tmp/scene-nodisplay-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd >= 0) close(fd);
+  const pid_t pid =
+      Spawn({SCENE_PROGRAM},
+            {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_AUDIODRIVER=dummy"},
+            SCENE_SOURCE_DIR, path);
+  const auto output = [&] {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(WaitFor(5000, [&] { return !output().empty(); }));
+  EXPECT_FALSE(WaitExit(pid, 500)) << "the program goes on after the message";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 5000), std::optional<int>(0));
+  EXPECT_EQ(output(), "Project3: DDraw.dll not loaded.\n");
+  std::remove(path);
 }
 
 // What a window manager does when the user closes a window: a WM_PROTOCOLS
