@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, PictureFolderE2eTest,
                                            FolderCase{"BesideTheExecutable", kBesideTheExecutable},
                                            FolderCase{"InstalledFolder", kInstalledFolder},
                                            FolderCase{"None", kNone}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -218,18 +218,18 @@ TEST_F(SoundStagesTest, EverySoundStartsFromSilenceWithoutAClick) {
     if (c.viaStage3) {
       ASSERT_NO_FATAL_FAILURE(Click(475, 405, scene::kHotNextStage));
     }
-    const Stream sound = StoredSound(c.item);
+    const Stream stored = StoredSound(c.item);
     const size_t clicked = Written();
     ASSERT_NO_FATAL_FAILURE(Click(c.x, c.y, c.code));
     WAIT_FOR(clicked + kLatency + kRate);
     const Stream s = Recorded();
 
     ASSERT_TRUE(SilentUntil(s, clicked)) << "a sound before the click";
-    const size_t start = FindStart(s, sound, clicked, clicked + kLatency, kRate / 2, kSettle);
+    const size_t start = FindStart(s, stored, clicked, clicked + kLatency, kRate / 2, kSettle);
     ASSERT_LT(start, s.size()) << "not heard from its first sample";
     ASSERT_GT(start, 0u);
     const int onset = MaxStep(s, start - 1, start + kRate / 200);
-    const int own = MaxStep(sound, 0, kRate);
+    const int own = MaxStep(stored, 0, kRate);
     std::printf(
         "\"%s\" from silence: largest step in its first 5 ms %d, inside its first second %d\n",
         c.name, onset, own);
