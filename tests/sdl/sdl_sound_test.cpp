@@ -22,8 +22,11 @@
 #include "platform/Wave.h"
 #include "platform/sdl/SdlSound.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/SampleSteps.h"
 
 namespace {
+
+using testing_support::MaxStep;
 
 using dx::SdlSoundDevice;
 
@@ -105,15 +108,6 @@ size_t StartOf(const Stream& s, const Stream& sound, size_t from = 0) {
 // its fade-in.
 size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound) {
   return start + kSettle + Matching(s, start + kSettle, sound, kSettle);
-}
-
-int MaxStep(const Stream& s, size_t from, size_t to) {
-  int step = 0;
-  for (size_t i = from; i + 1 < std::min(to, s.size()); ++i) {
-    step = std::max(step, std::abs(s[i + 1].l - s[i].l));
-    step = std::max(step, std::abs(s[i + 1].r - s[i].r));
-  }
-  return step;
 }
 
 int Peak(const Stream& s, size_t from, size_t to) {

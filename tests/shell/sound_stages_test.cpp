@@ -19,6 +19,7 @@
 #include "scene/HotSpots.h"
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
+#include "support/SampleSteps.h"
 
 namespace {
 
@@ -79,16 +80,6 @@ size_t LastNonZero(const Stream& s) {
   for (size_t i = s.size(); i > 0; --i)
     if (s[i - 1] != SampleFrame{}) return i - 1;
   return s.size();
-}
-
-// The largest step between neighbouring frames in [from, to), either channel.
-int MaxStep(const Stream& s, size_t from, size_t to) {
-  int step = 0;
-  for (size_t i = from; i + 1 < std::min(to, s.size()); ++i) {
-    step = std::max(step, std::abs(s[i + 1].l - s[i].l));
-    step = std::max(step, std::abs(s[i + 1].r - s[i].r));
-  }
-  return step;
 }
 
 bool SilentUntil(const Stream& s, size_t to) {
