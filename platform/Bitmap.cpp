@@ -76,6 +76,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "PictureFolder.h"
+
 namespace dx {
 namespace {
 
@@ -506,9 +508,7 @@ TPicture DecodeBitmap(std::span<const uint8_t> file) {
 }
 
 TPicture LoadBitmapFile(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  BitmapFile file(path, "Cannot open file " + name);
+  BitmapFile file(PicturePath(name), "Cannot open file " + name);
   return DecodeBitmap(file);
 }
 

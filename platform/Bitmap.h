@@ -85,8 +85,9 @@ TPicture DecodeBitmap(BitmapSource& file);
 TPicture DecodeBitmap(std::span<const uint8_t> file);
 
 // Reads the file named as written in the picture table (backslashes are folder
-// separators) and decodes it. Throws EFOpenError("Cannot open file <name>")
-// with the name exactly as given, or what DecodeBitmap throws.
+// separators, below the folder PicturePath chooses) and decodes it. Throws
+// EFOpenError("Cannot open file <name>") with the name exactly as given, or
+// what DecodeBitmap throws.
 TPicture LoadBitmapFile(const std::string& name);
 
 }  // namespace dx

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build (and, with --test, the test suite)
-# needs, where they are missing. Uses sudo when not run as root.
+# needs, where they are missing: directly as root, else with sudo. Where it
+# is neither root nor has sudo, it names the missing packages and the command
+# to run as root, and exits with 2.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
@@ -15,16 +17,33 @@ if [[ "${1:-}" == "--test" ]]; then
   # Weston with XWayland; xrandr reads the mode back.
   packages+=(xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
              x11-xserver-utils)
+  # The suite also builds the Debian package (dpkg-dev and file find its
+  # library dependencies), validates the desktop entry and the metainfo, and
+  # writes the README's screenshots as PNG (zlib).
+  packages+=(dpkg-dev file desktop-file-utils appstream zlib1g-dev)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    {
+      echo "These Debian packages are missing: ${missing[*]}"
+      echo "Installing them needs root, and this user is not root and has no sudo."
+      echo "As root, run:"
+      echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+      echo "Then start the script again."
+    } >&2
+    exit 2
+  fi
+  sudo=(sudo)
 fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,25 +1,88 @@
-// Program entry: initialise the application, build the main window, run the
-// message loop.
+// Program entry: --help and --version answer before the display or SDL is
+// touched; otherwise initialise the application, build the main window and
+// run the message loop. Any other argument is ignored.
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
+#include "platform/Application.h"
+#include "platform/PictureFolder.h"
 #include "platform/sdl/ModeGuardian.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
 
-int main(int, char** argv) {
-  // First of all, while the program is one thread: the guardian of the
-  // desktop's display mode is forked from here.
+namespace {
+
+void PrintVersion(const std::string& title) {
+  std::printf("%s %s\n", title.c_str(), PROJECT3_VERSION);
+}
+
+void PrintHelp(const std::string& title) {
+  PrintVersion(title);
+  std::printf(
+      "A small full-screen point-and-click scene: it takes the display at 800x600,\n"
+      "draws its own cursor and plays short looping sounds.\n"
+      "\n"
+      "Usage: %s [--help | --version]\n"
+      "\n"
+      "Click the start button on the title screen, then the marked places of each\n"
+      "picture; the cursor changes over every place that can be clicked. The red\n"
+      "percentage at the top right is the threshold: once the seconds spent in the\n"
+      "sound stages reach it, the scene moves on by itself.\n"
+      "\n"
+      "Keys:\n"
+      "  Esc  end the program; the desktop gets its display mode back\n"
+      "  F1   raise the threshold by 10 (up to 200)\n"
+      "  F2   lower the threshold by 10 (down to 10)\n"
+      "The close button at the top right ends the program on the title screen and\n"
+      "leads back to the title from everywhere else.\n"
+      "\n"
+      "Pictures: read at start-up from the first of these folders that exists:\n",
+      title.c_str());
+  for (const auto& root : dx::PictureRootCandidates(dx::ExecutablePath())) {
+    if (root.empty())
+      std::printf("  Data1 below the working directory\n");
+    else
+      std::printf("  %s\n", (root / "Data1").c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string title = dx::ApplicationTitle(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      PrintHelp(title);
+      return 0;
+    }
+    if (arg == "--version") {
+      PrintVersion(title);
+      return 0;
+    }
+  }
+
+  // Before anything else, while the program is one thread: the guardian of
+  // the desktop's display mode is forked from here.
   dx::DisplayModeGuardian guardian;
   dx::SdlApplication application(argv[0], &guardian);
   application.Initialize();
   dx::SdlTextRenderer text;
   std::unique_ptr<shell::TForm1> form1;
   if (!application.CreateForm([&] {
-        form1 = std::make_unique<shell::TForm1>(
-            shell::FormServices{application, application.Display(), text, application.Clock(),
-                                dx::SdlSoundDevice::Open()});
+        auto sound = dx::SdlSoundDevice::Open();
+        // The one word about it: without a device the scene runs as usual.
+        if (sound == nullptr)
+          std::fprintf(stderr,
+                       "%s: no sound device could be opened; the scene runs without sound.\n",
+                       title.c_str());
+        form1 = std::make_unique<shell::TForm1>(shell::FormServices{
+            application, application.Display(), text, application.Clock(), std::move(sound)});
       }))
     return 1;
   return application.Run(*form1);

@@ -1,11 +1,13 @@
 #include "platform/sdl/SdlSound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dx {
@@ -17,8 +19,8 @@ constexpr Uint8 kChannels = 2;
 // 512 frames is 11.6 ms: a sound starts within one display frame of the call.
 constexpr Uint16 kDeviceFrames = 512;
 constexpr size_t kBytesPerFrame = 4;
-// Stopping, restarting and focus changes ramp over about 5 ms, long enough to
-// take the click out of a cut and short enough not to be heard as a fade.
+// Starts, stops, restarts and focus changes ramp over about 5 ms, long enough
+// to take the click out of a cut and short enough not to be heard as a fade.
 constexpr int kRampFrames = 220;
 // The scene loops one sound at a time; the rest is room for restarts that
 // are still fading out and for one-shots.
@@ -41,6 +43,34 @@ class AudioLock {
   SDL_AudioDeviceID device_;
 };
 
+// ALSA's library reports every device it cannot find (no card, no "default")
+// on standard error through its own handler, and SDL tries ALSA on any Linux
+// machine. The library, loaded here before SDL loads it and kept loaded while
+// SDL may use it, gets a handler that says nothing: SDL reports the failure
+// to open, and the program says in one line of its own that it runs silent.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    set_ = reinterpret_cast<int (*)(Handler)>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_ != nullptr) set_(&SilentAlsaError);
+  }
+  ~QuietAlsa() {
+    if (library_ == nullptr) return;
+    if (set_ != nullptr) set_(nullptr);
+    dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* library_;
+  int (*set_)(void (*)(const char*, int, const char*, int, const char*, ...)) = nullptr;
+};
+
 }  // namespace
 
 // The voices and the focus ramp belong to the audio callback and are written
@@ -61,6 +91,8 @@ struct SdlSoundDevice::Impl {
     int ramp = 0;            // +1 fading in, -1 fading out, 0 steady
   };
 
+  // Declared first, so that it goes last, after SDL has let go of ALSA.
+  std::unique_ptr<QuietAlsa> quietAlsa;
   SDL_AudioDeviceID device = 0;
   std::vector<Buffer> buffers;
   std::array<Voice, kVoices> voices{};
@@ -73,20 +105,15 @@ struct SdlSoundDevice::Impl {
     return &buffers[size_t(buffer)];
   }
 
-  // Fades out every voice of the buffer; says whether one of them was heard,
-  // so that a restart can fade the new voice in across the old one.
-  bool FadeOut(int buffer) {
-    bool audible = false;
+  // Fades out every voice of the buffer.
+  void FadeOut(int buffer) {
     for (Voice& v : voices) {
       if (v.buffer != buffer) continue;
-      if (v.gain == 0) {
+      if (v.gain == 0)
         v.buffer = -1;
-        continue;
-      }
-      audible = true;
-      v.ramp = -1;
+      else
+        v.ramp = -1;
     }
-    return audible;
   }
 
   // A free slot, or else the quietest voice gives way.
@@ -99,9 +126,11 @@ struct SdlSoundDevice::Impl {
     return *quietest;
   }
 
-  void Start(int buffer, const Buffer& b, bool looped, bool fadeIn) {
-    Slot() =
-        Voice{buffer, b.samples, b.frames, 0, looped, fadeIn ? 0 : kRampFrames, fadeIn ? 1 : 0};
+  // Every voice starts at its first sample and fades in over the ramp: out of
+  // silence a sound starting at full level would click, and across a restart
+  // the old voice fades out as the new one fades in.
+  void Start(int buffer, const Buffer& b, bool looped) {
+    Slot() = Voice{buffer, b.samples, b.frames, 0, looped, 0, 1};
   }
 
   // Runs on SDL's audio thread with the device lock held.
@@ -142,9 +171,10 @@ struct SdlSoundDevice::Impl {
 SdlSoundDevice::SdlSoundDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::Open() {
+  auto impl = std::make_unique<Impl>();
+  impl->quietAlsa = std::make_unique<QuietAlsa>();
   // Audio alone: a machine without sound must keep its display.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  auto impl = std::make_unique<Impl>();
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -185,15 +215,15 @@ void SdlSoundDevice::PlayLooped(int buffer) {
   AudioLock lock(impl_->device);
   // A restart fades the new voice in as the old one fades out, so the two
   // never add up to more than one sound.
-  const bool restart = impl_->FadeOut(buffer);
-  impl_->Start(buffer, *b, true, restart);
+  impl_->FadeOut(buffer);
+  impl_->Start(buffer, *b, true);
 }
 
 void SdlSoundDevice::PlayOnce(int buffer) {
   const Impl::Buffer* b = impl_->Find(buffer);
   if (b == nullptr) return;
   AudioLock lock(impl_->device);
-  impl_->Start(buffer, *b, false, false);
+  impl_->Start(buffer, *b, false);
 }
 
 void SdlSoundDevice::SetFocused(bool focused) {

@@ -72,30 +72,32 @@ std::string WhereTried(const std::string& driver) {
 
 // SDL's own choice would fall through to its off-screen driver where no
 // display can be opened, and the program would run on with no window that
-// anyone could see or end. So X11 and Wayland are tried by name, then SDL's
-// other display drivers (the console's, for instance); a driver named in
-// SDL_VIDEODRIVER is taken as it is.
+// anyone could see or end. So X11 and Wayland are tried by name, then the
+// console's display (KMS); a driver named in SDL_VIDEODRIVER is taken as it
+// is. Wayland is not tried without a runtime folder to find its server in:
+// its library would only complain on standard error.
 bool StartDisplayDriver(std::string& why) {
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     why = SDL_GetError();
     return false;
   }
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const bool wayland = runtime != nullptr && *runtime != 0;
   std::string tried;
-  for (const char* driver : {"x11", "wayland"}) {
+  for (const char* driver : {"x11", "wayland", "kmsdrm"}) {
+    // The console is a last resort and not worth a word where it fails too.
+    const bool reported = std::strcmp(driver, "kmsdrm") != 0;
+    if (std::strcmp(driver, "wayland") == 0 && !wayland) {
+      tried += "; wayland not tried, " + WhereTried(driver);
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!started)
-      tried += std::string(tried.empty() ? "" : "; ") + SDL_GetError() + ", " + WhereTried(driver);
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started) return true;
-  }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
-        std::strcmp(driver, "dummy") != 0)
-      return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (reported)
+      tried += std::string(tried.empty() ? "" : "; ") + SDL_GetError() + ", " + WhereTried(driver);
   }
   why = tried;
   return false;

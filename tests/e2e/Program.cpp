@@ -17,7 +17,8 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-Program::Program(const std::string& screen, std::string workdir, std::vector<std::string> env)
+Program::Program(const std::string& screen, std::string workdir, std::vector<std::string> env,
+                 std::vector<std::string> command)
     : own_(std::make_unique<Xvfb>(screen)), x_(own_.get()) {
   if (x_->Display().empty()) return;
   std::vector<std::string> all;
@@ -29,15 +30,17 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
       all.push_back(kv);
   }
   all.insert(all.end(), env.begin(), env.end());
-  Start(all, std::move(workdir));
+  Start(all, std::move(workdir), std::move(command));
 }
 
 Program::Program(XServer& x, std::vector<std::string> env, std::string workdir) : x_(&x) {
-  Start(std::move(env), std::move(workdir));
+  Start(std::move(env), std::move(workdir), {});
 }
 
-void Program::Start(std::vector<std::string> env, std::string workdir) {
+void Program::Start(std::vector<std::string> env, std::string workdir,
+                    std::vector<std::string> command) {
   if (workdir.empty()) workdir = SCENE_SOURCE_DIR;
+  if (command.empty()) command = {SCENE_PROGRAM};
   char pattern[] = "/tmp/scene-out-XXXXXX";
   const int fd = mkstemp(pattern);
   if (fd >= 0) close(fd);
@@ -47,7 +50,7 @@ void Program::Start(std::vector<std::string> env, std::string workdir) {
   });
   if (!audioGiven) env.push_back("SDL_AUDIODRIVER=dummy");
   started_ = std::chrono::steady_clock::now();
-  pid_ = Spawn({SCENE_PROGRAM}, env, workdir, output_);
+  pid_ = Spawn(command, env, workdir, output_);
 }
 
 Program::~Program() {

@@ -25,9 +25,10 @@ class Program {
  public:
   // Starts an X server with the given screen and the program in workdir (the
   // repository root by default, where Data1 is). The program gets SDL's dummy
-  // audio driver unless env names SDL_AUDIODRIVER itself.
+  // audio driver unless env names SDL_AUDIODRIVER itself. `command` is the
+  // executable with its arguments, the build's own program alone by default.
   explicit Program(const std::string& screen = "800x600x16", std::string workdir = "",
-                   std::vector<std::string> env = {});
+                   std::vector<std::string> env = {}, std::vector<std::string> command = {});
   // The program on a display the test started itself. `env` tells it where
   // that display is (DISPLAY, or WAYLAND_DISPLAY and XDG_RUNTIME_DIR), `x` is
   // the X server that takes xdotool's input and the screenshots (the one a
@@ -74,7 +75,7 @@ class Program {
   int64_t MsSinceStart() const;
 
  private:
-  void Start(std::vector<std::string> env, std::string workdir);
+  void Start(std::vector<std::string> env, std::string workdir, std::vector<std::string> command);
   std::unique_ptr<Xvfb> own_;
   XServer* x_;
   pid_t pid_ = -1;

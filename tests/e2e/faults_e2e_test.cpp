@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/Program.h"
 #include "scene/HotSpots.h"
@@ -37,17 +40,22 @@ bool WaitForView(Program& p, const std::function<void(scene::SceneState&)>& setu
 
 struct AudioCase {
   const char* name;
-  const char* driver;
+  std::vector<std::string> env;
+  bool opens;  // else the program says so, in one line of its own
 };
+
+const std::string kNoSound =
+    "Project3: no sound device could be opened; the scene runs without sound.\n";
 
 class NoSoundDeviceTest : public ::testing::TestWithParam<AudioCase> {};
 
 // Title, stage 1, stage 2, the sound stage 4 until the threshold forces
 // stage 7, then 8 and 9 by the stage timer, the closing screen and the title
-// again: all of it without a box or a word on standard error.
+// again: all of it without a box, and on standard error at most the one line
+// that says there is no sound; nothing of the sound libraries' own.
 TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   using namespace scene;
-  Program p("800x600x16", "", {std::string("SDL_AUDIODRIVER=") + GetParam().driver});
+  Program p("800x600x16", "", GetParam().env);
   ASSERT_FALSE(p.X().Display().empty());
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   ASSERT_TRUE(p.WaitForTitle());
@@ -87,13 +95,27 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   EXPECT_TRUE(p.X().VisibleWindows("Project3").empty()) << "an error box is showing";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0));
-  EXPECT_EQ(p.Output(), "");
+  EXPECT_EQ(p.Output(), GetParam().opens ? "" : kNoSound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
-                         ::testing::Values(AudioCase{"DummyDevice", "dummy"},
-                                           AudioCase{"DriverThatCannotOpen", "nosuchdriver"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NoSoundDeviceTest,
+    ::testing::Values(AudioCase{"DummyDevice", {"SDL_AUDIODRIVER=dummy"}, true},
+                      AudioCase{"DriverThatCannotOpen", {"SDL_AUDIODRIVER=nosuchdriver"}, false}),
+    CaseName());
+
+// ALSA, which SDL tries on any Linux machine, with a configuration that has
+// no device at all, as on a machine without a sound card: its library says
+// nothing of its own, the program its one line.
+TEST(NoSoundCardTest, AlsaWithoutADeviceLeavesOnlyTheProgramsOwnLine) {
+  Program p("800x600x16", "", {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=/dev/null"});
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  ASSERT_TRUE(p.WaitForTitle());
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0));
+  EXPECT_EQ(p.Output(), kNoSound);
+}
 
 // Counts the pixels that are not black.
 int Lit(const Xvfb::Shot& shot) {
@@ -144,8 +166,13 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   char runtime[] = "/tmp/scene-no-wayland-XXXXXX";
   ASSERT_NE(mkdtemp(runtime), nullptr);
   std::vector<std::string> env = GetParam().env;
-  // No Wayland socket either: an empty runtime folder of its own.
-  env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+  // No Wayland socket either: an empty runtime folder of its own, unless the
+  // case says otherwise.
+  const auto given = [&](const std::string& key) {
+    return std::any_of(env.begin(), env.end(),
+                       [&](const std::string& kv) { return kv.rfind(key + "=", 0) == 0; });
+  };
+  if (!given("XDG_RUNTIME_DIR")) env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
   env.push_back("WAYLAND_DISPLAY=");  // SDL reads an empty one as unset
   Program p("800x600x16", "", env);
   ASSERT_FALSE(p.X().Display().empty());
@@ -158,8 +185,8 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   EXPECT_EQ(code, std::optional<int>(1)) << p.Output();
   EXPECT_LT(ms, 1000);
   std::string reason = GetParam().reason;
-  if (const size_t at = reason.find("RUNTIME"); at != std::string::npos)
-    reason.replace(at, 7, runtime);
+  if (const size_t at = reason.find("{runtime}"); at != std::string::npos)
+    reason.replace(at, 9, runtime);
   EXPECT_EQ(p.Output(),
             "Project3: DDraw.dll not loaded.\n"
             "No X11 or Wayland display could be opened (" +
@@ -171,11 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoDisplayCase{"NoDisplayAtAll",
                                     {"DISPLAY="},
                                     "x11 not available, DISPLAY is not set; wayland not available, "
-                                    "no server at RUNTIME/wayland-0"},
+                                    "no server at {runtime}/wayland-0"},
+                      // As in a terminal outside any desktop: nothing of
+                      // the Wayland library's own on standard error either.
+                      NoDisplayCase{"NoDisplayNorRuntimeFolder",
+                                    {"DISPLAY=", "XDG_RUNTIME_DIR="},
+                                    "x11 not available, DISPLAY is not set; wayland not tried, "
+                                    "XDG_RUNTIME_DIR is not set"},
                       NoDisplayCase{"DisplayThatDoesNotAnswer",
                                     {"DISPLAY=:987"},
                                     "x11 not available, DISPLAY is :987; wayland not available, "
-                                    "no server at RUNTIME/wayland-0"},
+                                    "no server at {runtime}/wayland-0"},
                       NoDisplayCase{"UnknownVideoDriver",
                                     {"SDL_VIDEODRIVER=nosuchdriver"},
                                     "nosuchdriver not available"}),

@@ -4,6 +4,7 @@
 // that stream.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,8 +22,11 @@
 #include "platform/sdl/SdlSound.h"
 #include "support/DiskAudio.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/SampleSteps.h"
 
 namespace {
+
+using testing_support::MaxStep;
 
 using dx::SdlSoundDevice;
 
@@ -56,6 +60,8 @@ const size_t N = kTone.size();
 constexpr int kClickStep = 1000;
 // Longer than any ramp of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
+// 5 ms: a sound that fades in takes no longer than this to reach its level.
+constexpr size_t kRamp = 221;
 
 // A stored sound as the program keeps it: RIFF WAVE, PCM 2 x 16 bits, 44100 Hz.
 std::vector<uint8_t> RiffWave(const Stream& s) {
@@ -67,13 +73,21 @@ std::vector<uint8_t> RiffWave(const Stream& s) {
   return testing_support::MakeWaveFile(samples);
 }
 
-int MaxStep(const Stream& s, size_t from, size_t to) {
-  int step = 0;
-  for (size_t i = from; i + 1 < std::min(to, s.size()); ++i) {
-    step = std::max(step, std::abs(s[i + 1].l - s[i].l));
-    step = std::max(step, std::abs(s[i + 1].r - s[i].r));
-  }
-  return step;
+// Where the sound heard from `from` on began, at its first frame: it fades in,
+// so its first frame may have been silent. Past the fade the stream is the
+// sound itself. s.size() if it is not there.
+size_t StartOf(const Stream& s, const Stream& sound, size_t from = 0) {
+  const size_t first = FirstNonZero(s, from);
+  for (size_t r = first - std::min<size_t>(first, 1); r <= first && r + kSettle < s.size(); ++r)
+    if (Matching(s, r + kSettle, sound, kSettle) >= std::min(sound.size() - kSettle, size_t(1024)))
+      return r;
+  return s.size();
+}
+
+// Where the sound that began at `start` stops being the stored sound, past
+// its fade-in.
+size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound) {
+  return start + kSettle + Matching(s, start + kSettle, sound, kSettle);
 }
 
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
@@ -119,8 +133,9 @@ TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   device.reset();
   const Stream s = Recorded();
 
-  const size_t start = FirstNonZero(s, 0);
-  ASSERT_LT(start, s.size()) << "nothing was heard";
+  EXPECT_GE(FirstNonZero(s, 0), played) << "sound before it was played";
+  const size_t start = StartOf(s, kTone);
+  ASSERT_LT(start, s.size()) << "not heard from its first sample";
   EXPECT_GE(start, played) << "sound before it was played";
   // Counted from the file's length at the call, so the file's own lag behind
   // the mixer is part of it.
@@ -129,10 +144,10 @@ TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   std::printf("latency from PlayLooped to the first sample in the file: %zu frames\n", latency);
   EXPECT_LE(latency, 4096u);
 
-  // Frame for frame the stored sound, across at least two loop points.
-  const size_t heard = Matching(s, start, kTone, 0);
-  EXPECT_GE(heard, 2 * N);
-  const size_t fade = start + heard;
+  // Past its fade-in, frame for frame the stored sound, across at least two
+  // loop points.
+  const size_t fade = EndOfUnbroken(s, start, kTone);
+  EXPECT_GE(fade - start, 2 * N);
   EXPECT_GE(fade, stopped) << "stopped before Stop";
   EXPECT_LE(fade, stopped + 4096) << "went on long after Stop";
 
@@ -151,6 +166,45 @@ TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
   EXPECT_GE(s.size() - last, 4096u) << "silence does not last";
 }
 
+// Out of silence, looped or once: the sound begins at its first sample and
+// fades in over a few milliseconds, never louder than the sound and stepping
+// no more sharply than the sound itself does. kTone starts at its peak, so
+// without the fade its first frame would jump by 10000.
+TEST_F(SdlSoundDisk, FreshStartFadesInFromTheFirstSampleWithoutAClick) {
+  const auto file = RiffWave(kTone);
+  for (const bool looped : {true, false}) {
+    SCOPED_TRACE(looped ? "PlayLooped" : "PlayOnce");
+    auto device = OpenRunning();
+    ASSERT_NE(device, nullptr);
+    const int b = device->CreateBuffer(dx::ParseWave(file));
+    const size_t played = Written();
+    if (looped)
+      device->PlayLooped(b);
+    else
+      device->PlayOnce(b);
+    WAIT_FOR(played + 4096 + N);
+    device.reset();
+    const Stream s = Recorded();
+
+    const size_t start = StartOf(s, kTone, played);
+    ASSERT_LT(start, s.size()) << "not heard from its first sample";
+    ASSERT_GT(start, 0u);
+    EXPECT_EQ(s[start - 1], Frame{}) << "not from silence";
+    for (size_t i = 0; i < kSettle; ++i) {
+      ASSERT_LE(std::abs(s[start + i].l), std::abs(kTone[i].l)) << "frame " << i;
+      ASSERT_LE(std::abs(s[start + i].r), std::abs(kTone[i].r)) << "frame " << i;
+    }
+    const int onset = MaxStep(s, start - 1, start + kRamp);
+    const int own = MaxStep(kTone, 0, N);
+    std::printf("fresh start: largest step in its first 5 ms %d, inside the sound %d\n", onset,
+                own);
+    EXPECT_LE(onset, own) << "a click where the sound starts";
+    // A fade, not a cut, and over within 5 ms.
+    EXPECT_NE(s[start + 100], kTone[100]) << "no fade-in";
+    EXPECT_GE(Matching(s, start + kRamp, kTone, kRamp), N - kRamp) << "the fade lasts too long";
+  }
+}
+
 TEST_F(SdlSoundDisk, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
   const auto file = RiffWave(kTone);
   auto device = OpenRunning();
@@ -165,9 +219,9 @@ TEST_F(SdlSoundDisk, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
   device.reset();
   const Stream s = Recorded();
 
-  const size_t start = FirstNonZero(s, 0);
+  const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t first = start + Matching(s, start, kTone, 0);
+  const size_t first = EndOfUnbroken(s, start, kTone);
   EXPECT_GE(first, again);
 
   // The restart: from some frame on (past its cross-fade) the stream is the
@@ -206,15 +260,23 @@ TEST_F(SdlSoundDisk, TwoBuffersMixAndTheSumSaturates) {
   device.reset();
   const Stream s = Recorded();
 
-  const size_t start = FirstNonZero(s, 0);
+  const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t mixed = start + Matching(s, start, kTone, 0);
-  EXPECT_GE(mixed, once);
-  ASSERT_LT(mixed + loud.size() + N, s.size());
+  const size_t changed = EndOfUnbroken(s, start, kTone);
+  EXPECT_GE(changed, once);
+  ASSERT_LT(changed + loud.size() + N, s.size());
+  // The one-shot's frame i begun at `at`, added to the loop and saturated.
+  const auto sum = [&](size_t at, size_t i) {
+    const Frame& t = kTone[(at + i - start) % N];
+    return Frame{Clamp16(t.l + loud[i].l), Clamp16(t.r + loud[i].r)};
+  };
+  // The one-shot fades in like every start, so its first frame may have left
+  // the loop as it was.
+  const size_t mixed =
+      s[changed - 1 + kSettle] == sum(changed - 1, kSettle) ? changed - 1 : changed;
   int saturated = 0;
-  for (size_t i = 0; i < loud.size(); ++i) {
-    const Frame& t = kTone[(mixed + i - start) % N];
-    const Frame want{Clamp16(t.l + loud[i].l), Clamp16(t.r + loud[i].r)};
+  for (size_t i = kSettle; i < loud.size(); ++i) {
+    const Frame want = sum(mixed, i);
     ASSERT_EQ(s[mixed + i], want) << "frame " << i << " of the one-shot";
     saturated += want.l == 32767 || want.l == -32768;
   }
@@ -241,9 +303,9 @@ TEST_F(SdlSoundDisk, FocusLossSilencesWhileTheLoopGoesOn) {
   device.reset();
   const Stream s = Recorded();
 
-  const size_t start = FirstNonZero(s, 0);
+  const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t faded = start + Matching(s, start, kTone, 0);
+  const size_t faded = EndOfUnbroken(s, start, kTone);
   EXPECT_GE(faded, lost);
   const size_t silent = FirstNonZero(s, faded + kSettle);
   EXPECT_GE(silent, back) << "heard while not focused";
@@ -285,17 +347,17 @@ TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
   }
   const Stream s = Recorded();
 
-  const size_t start = FirstNonZero(s, 0);
+  const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
   EXPECT_GE(start, played);
   // Unbroken from Play through the second SetLooped(true) to SetLooped(false).
-  const size_t end = start + Matching(s, start, kTone, 0);
+  const size_t end = EndOfUnbroken(s, start, kTone);
   EXPECT_GE(end, unlooped);
   EXPECT_LE(end, unlooped + 4096);
-  const size_t single = FirstNonZero(s, end + kSettle);
+  const size_t single = StartOf(s, kTone, end + kSettle);
   ASSERT_LT(single, s.size()) << "the one-shot was not heard";
   EXPECT_GE(single, once);
-  EXPECT_EQ(Matching(s, single, kTone, 0), N);
+  EXPECT_EQ(EndOfUnbroken(s, single, kTone), single + N);
   EXPECT_EQ(FirstNonZero(s, single + N), s.size()) << "the one-shot repeated";
 }
 

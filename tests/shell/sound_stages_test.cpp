@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
 #include "support/DiskAudio.h"
+#include "support/SampleSteps.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ const Stream kV = StoredSound(scene::kWaveV);
 constexpr size_t kLatency = 4096;
 // Longer than any fade of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
+constexpr size_t kRate = 44100;
 
 // Where in [from, to) the sound begins from its first frame and then goes on
 // unbroken for at least `frames`, looking only past the first `skip` frames
@@ -51,6 +54,12 @@ size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, s
   for (size_t r = from; r < to && r + skip < s.size(); ++r)
     if (Matching(s, r + skip, sound, skip) >= frames) return r;
   return s.size();
+}
+
+// Where the sound that began at `start` stops being the stored sound: its
+// first frames, where it fades in, are passed over.
+size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound) {
+  return start + kSettle + Matching(s, start + kSettle, sound, kSettle);
 }
 
 bool SilentUntil(const Stream& s, size_t to) {
@@ -130,8 +139,51 @@ TEST_F(SoundStagesTest, EnteringStage4LoopsOFromItsFirstSample) {
   const Stream s = Recorded();
 
   EXPECT_TRUE(SilentUntil(s, clicked)) << "a sound before stage 4";
-  const size_t start = FindStart(s, kO, clicked, clicked + kLatency, kO.size() * 5 / 4);
+  const size_t start = FindStart(s, kO, clicked, clicked + kLatency, kO.size() * 5 / 4, kSettle);
   ASSERT_LT(start, s.size()) << "\"o\" is not heard from its beginning and past its loop point";
+}
+
+// Each sound stage entered from silence: the first 5 ms of its sound step no
+// more sharply than the sound itself does anywhere in its first second, so
+// the start makes no click, and from there on it is the stored sound from its
+// first sample.
+TEST_F(SoundStagesTest, EverySoundStartsFromSilenceWithoutAClick) {
+  const struct {
+    const char* name;
+    int item;
+    bool viaStage3;
+    int x, y;
+    int32_t code;
+  } cases[] = {
+      {"o", scene::kWaveO, false, 395, 200, scene::kHotToSoundO},
+      {"v", scene::kWaveV, false, 395, 325, scene::kHotToSoundV},
+      {"a", scene::kWaveA, true, 385, 360, scene::kHotToSoundA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(BuildWithSound());
+    ASSERT_NO_FATAL_FAILURE(PlayToStage2());
+    if (c.viaStage3) {
+      ASSERT_NO_FATAL_FAILURE(Click(475, 405, scene::kHotNextStage));
+    }
+    const Stream stored = StoredSound(c.item);
+    const size_t clicked = Written();
+    ASSERT_NO_FATAL_FAILURE(Click(c.x, c.y, c.code));
+    WAIT_FOR(clicked + kLatency + kRate);
+    const Stream s = Recorded();
+
+    ASSERT_TRUE(SilentUntil(s, clicked)) << "a sound before the click";
+    const size_t start = FindStart(s, stored, clicked, clicked + kLatency, kRate / 2, kSettle);
+    ASSERT_LT(start, s.size()) << "not heard from its first sample";
+    ASSERT_GT(start, 0u);
+    const int onset = MaxStep(s, start - 1, start + kRate / 200);
+    const int own = MaxStep(stored, 0, kRate);
+    std::printf(
+        "\"%s\" from silence: largest step in its first 5 ms %d, inside its first second %d\n",
+        c.name, onset, own);
+    RecordProperty(std::string("onset_step_") + c.name, onset);
+    EXPECT_LE(onset, own) << "a click where the sound starts";
+  }
 }
 
 TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
@@ -148,10 +200,10 @@ TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
   const Stream s = Recorded();
 
   EXPECT_TRUE(SilentUntil(s, toStage5)) << "a sound before stage 5";
-  const size_t v = FindStart(s, kV, toStage5, toStage5 + kLatency, 8192);
+  const size_t v = FindStart(s, kV, toStage5, toStage5 + kLatency, 8192, kSettle);
   ASSERT_LT(v, s.size()) << "\"v\" is not heard in stage 5";
   // "v" alone, unbroken, up to the click on the "O" sign.
-  const size_t vEnd = v + Matching(s, v, kV, 0);
+  const size_t vEnd = EndOfUnbroken(s, v, kV);
   EXPECT_GE(vEnd, toStage4);
   EXPECT_LE(vEnd, toStage4 + kLatency);
   // Past the fade of "v", "o" alone from its first sample and across its loop
@@ -183,9 +235,9 @@ TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
   WAIT_FOR(forced + kLatency + 16384);
   const Stream s = Recorded();
 
-  const size_t o = FindStart(s, kO, toStage4, toStage4 + kLatency, 4096);
+  const size_t o = FindStart(s, kO, toStage4, toStage4 + kLatency, 4096, kSettle);
   ASSERT_LT(o, s.size()) << "\"o\" is not heard in stage 4";
-  const size_t fade = o + Matching(s, o, kO, 0);
+  const size_t fade = EndOfUnbroken(s, o, kO);
   EXPECT_GE(fade, forced) << "silent before stage 7";
   EXPECT_LE(fade, forced + kLatency) << "went on long after stage 7";
   // A fade, never louder than "o" where it was, then zero to the end.

@@ -98,16 +98,23 @@ void Stop(pid_t pid) {
 
 std::string RunCapture(const std::vector<std::string>& argvIn,
                        const std::vector<std::string>& envIn) {
+  return RunToEnd(argvIn, envIn).output;
+}
+
+Finished RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& workdir, int timeoutMs) {
   char path[] = "/tmp/scene-capture-XXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
-  const pid_t pid = Spawn(argvIn, envIn, "", path);
-  if (!WaitExit(pid, 20000)) Stop(pid);
+  const pid_t pid = Spawn(argv, env, workdir, path);
+  Finished finished{WaitExit(pid, timeoutMs), ""};
+  if (!finished.exitCode) Stop(pid);
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   std::remove(path);
-  return ss.str();
+  finished.output = ss.str();
+  return finished;
 }
 
 double OwnCpuSeconds() {

@@ -23,6 +23,15 @@ void Stop(pid_t pid);
 // Runs a command to its end and returns its standard output.
 std::string RunCapture(const std::vector<std::string>& argv,
                        const std::vector<std::string>& env = {});
+// Runs a command in workdir (this process's own if empty) until it ends or
+// timeoutMs has passed, when it is stopped: its exit code (as WaitExit gives
+// it; nothing if it had to be stopped) and its standard output and error.
+struct Finished {
+  std::optional<int> exitCode;
+  std::string output;
+};
+Finished RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                  const std::string& workdir = "", int timeoutMs = 20000);
 
 // An X server of the test's own, on a display number it picks itself, and
 // what the tests do on it. Stopped by its process id when it goes.

@@ -1,0 +1,98 @@
+// The Debian package as cpack makes it from this build: its dependencies, its
+// files, and the installed program started from another folder under Xvfb.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/Program.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// Runs a command to its end, two minutes at most.
+Finished RunFor2Minutes(const std::vector<std::string>& argv) {
+  return RunToEnd(argv, {}, "", 120000);
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/scene-package-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    tree_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(tree_); }
+  fs::path tree_;
+};
+
+TEST_F(PackageTest, InstalledPackageStartsFromAnotherFolderAndShowsTheTitle) {
+  const fs::path out = tree_ / "out", root = tree_ / "root", elsewhere = tree_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const Finished made =
+      RunFor2Minutes({"cpack", "--config", std::string(SCENE_BUILD_DIR) + "/CPackConfig.cmake",
+                      "-B", out.string()});
+  ASSERT_EQ(made.exitCode, std::optional<int>(0)) << made.output;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_FALSE(deb.empty()) << made.output;
+  EXPECT_EQ(deb.filename(), std::string("project3_") + SCENE_VERSION + "_amd64.deb");
+
+  // The run-time libraries and the font, none of the build's packages.
+  const Finished depends = RunFor2Minutes({"dpkg-deb", "-f", deb.string(), "Depends"});
+  ASSERT_EQ(depends.exitCode, std::optional<int>(0)) << depends.output;
+  for (const char* package :
+       {"libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libfontconfig1", "libstdc++6", "fonts-dejavu-core"})
+    EXPECT_NE(depends.output.find(package), std::string::npos)
+        << package << " missing from " << depends.output;
+  EXPECT_EQ(depends.output.find("-dev"), std::string::npos) << depends.output;
+
+  const Finished unpacked = RunFor2Minutes({"dpkg", "-x", deb.string(), root.string()});
+  ASSERT_EQ(unpacked.exitCode, std::optional<int>(0)) << unpacked.output;
+  const fs::path usr = root / "usr";
+  const fs::path program = usr / "bin" / "Project3";
+  ASSERT_TRUE(fs::exists(program));
+  int pictures = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(SCENE_SOURCE_DIR) / "Data1")) {
+    EXPECT_TRUE(fs::exists(usr / "share" / "project3" / "Data1" / entry.path().filename()))
+        << entry.path().filename();
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 19);
+  // Every icon of data/icons/<size>x<size>/project3.png, in the theme's folder.
+  const fs::path icons = fs::path(SCENE_SOURCE_DIR) / "data" / "icons";
+  if (fs::is_directory(icons)) {
+    for (const auto& size : fs::directory_iterator(icons)) {
+      if (!fs::exists(size.path() / "project3.png")) continue;
+      EXPECT_TRUE(fs::exists(usr / "share" / "icons" / "hicolor" / size.path().filename() / "apps" /
+                             "project3.png"))
+          << size.path().filename();
+    }
+  }
+  const fs::path desktop = usr / "share" / "applications" / "project3.desktop";
+  const fs::path metainfo = usr / "share" / "metainfo" / "org.project3.Project3.metainfo.xml";
+  const Finished entryValid = RunFor2Minutes({"desktop-file-validate", desktop.string()});
+  EXPECT_EQ(entryValid.exitCode, std::optional<int>(0)) << entryValid.output;
+  EXPECT_EQ(entryValid.output, "");
+  const Finished metainfoValid =
+      RunFor2Minutes({"appstreamcli", "validate", "--no-net", metainfo.string()});
+  EXPECT_EQ(metainfoValid.exitCode, std::optional<int>(0)) << metainfoValid.output;
+
+  // From a folder without pictures, the installed program finds its own.
+  Program p("800x600x16", elsewhere.string(), {}, {program.string()});
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  Xvfb::Shot shot;
+  EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, "installed-title");
+  EXPECT_TRUE(p.X().VisibleWindows("Project3").empty()) << "a box";
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  EXPECT_EQ(p.Output(), "");
+}
+
+}  // namespace
