@@ -163,6 +163,13 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
             Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
         }
         break;
+      case SDL_SYSWMEVENT:
+        // Another client destroyed the box: it is gone as if closed. The main
+        // window destroyed under it ends the program, as it would without
+        // the box.
+        if (DestroyedFromOutside(e, window.get())) open = false;
+        if (DestroyedFromOutside(e, owner)) open = false, quitAfter = true;
+        break;
       default:
         // The box is modal: input meant for the main window is dropped.
         break;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -227,6 +228,33 @@ const std::vector<int> kSixPatterns{7, 19, 32, 44, 57, 69};
 
 void InMainScene(scene::SceneState& s) { s.ScreenNo = scene::kMainScene; }
 
+void InSoundStage(scene::SceneState& s) {
+  InMainScene(s);
+  s.Stage = scene::kStageSoundO, s.Ticks = 1;
+}
+
+// From the title through the door's pop-up and stage 2 to stage 4, where "o"
+// loops.
+bool PlayToSoundStage(Player& play, const std::string& name) {
+  play.ClickAt(400, 500);
+  if (!play.WaitForView(name + "-stage0", InMainScene)) return false;
+  play.ClickAt(615, 555);
+  if (!play.WaitForView(name + "-stage1-pop-up",
+                        [](scene::SceneState& s) {
+                          InMainScene(s);
+                          s.Stage = scene::kStageDoorOpens, s.Ticks = scene::kTicksPopUp;
+                        },
+                        {100}))
+    return false;
+  play.ClickAt(620, 390);
+  if (!play.WaitForView(name + "-stage2",
+                        [](scene::SceneState& s) { InMainScene(s), s.Stage = scene::kStageHub; },
+                        {100}))
+    return false;
+  play.ClickAt(395, 200);
+  return play.WaitForView(name + "-stage4", InSoundStage, kSixPatterns);
+}
+
 struct DesktopCase {
   const char* name;
   Kind kind;
@@ -253,22 +281,7 @@ TEST_P(DesktopPlayTest, TitleStartSoundStageCloseButtonAndEsc) {
     EXPECT_EQ(d.Input().ScreenSize(), "800x600");
   }
 
-  play.ClickAt(400, 500);
-  ASSERT_TRUE(play.WaitForView(name + "-stage0", InMainScene));
-  play.ClickAt(615, 555);
-  ASSERT_TRUE(play.WaitForView(name + "-stage1-pop-up",
-                               [](scene::SceneState& s) {
-                                 InMainScene(s);
-                                 s.Stage = scene::kStageDoorOpens, s.Ticks = scene::kTicksPopUp;
-                               },
-                               {100}));
-  play.ClickAt(620, 390);
-  ASSERT_TRUE(play.WaitForView(name + "-stage2",
-                               [](scene::SceneState& s) { InMainScene(s), s.Stage = 2; }, {100}));
-  play.ClickAt(395, 200);
-  ASSERT_TRUE(play.WaitForView(
-      name + "-stage4", [](scene::SceneState& s) { InMainScene(s), s.Stage = 4, s.Ticks = 1; },
-      kSixPatterns));
+  ASSERT_TRUE(PlayToSoundStage(play, name));
   EXPECT_GT(PeakOver(audio, 500), 1000) << "stage 4's sound is not heard";
 
   play.ClickAt(770, 10);
@@ -290,5 +303,184 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopPlayTest,
                                            DesktopCase{"Wayland", Kind::kWayland},
                                            DesktopCase{"XWayland", Kind::kXWayland}),
                          CaseName());
+
+// How long the display takes to show `mode` again, in ms; nothing if it does
+// not within `timeoutMs`.
+std::optional<int64_t> MsUntilMode(const XServer& x, const std::string& mode, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!WaitFor(timeoutMs, [&] { return x.ScreenSize() == mode; })) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+// One of the ways the program can end, and the exit code it ends with (a
+// negative one: killed by that signal).
+struct Ending {
+  const char* name;
+  std::function<void(Program&, Player&)> end;
+  int code;
+};
+
+std::string MainWindow(Program& p) {
+  const auto windows = p.X().VisibleWindows("Form1");
+  return windows.empty() ? "" : windows[0];
+}
+
+class EndingTest : public ::testing::TestWithParam<Ending> {};
+
+// On a real X server that changes modes: the program, on its title in the
+// 800x600 mode, ends, and the desktop has its own mode back within a second,
+// whether the program's own code could give it back or not (then the
+// guardian does).
+TEST_P(EndingTest, GivesTheDesktopItsModeBackWithinASecond) {
+  // A shell that starts us in the background may have SIGINT ignored, and
+  // the program would inherit that; an interactive user's Ctrl+C is not.
+  signal(SIGINT, SIG_DFL);
+  Desktop d(Kind::kXorg24);
+  ASSERT_TRUE(d.Ready()) << d.Why();
+  Program p(d.Input(), d.Env());
+  Player play(d, p);
+  const std::string name = std::string("ending-") + GetParam().name;
+  ASSERT_TRUE(play.WaitForTitle(name + "-title")) << p.Output();
+  ASSERT_EQ(d.Input().ScreenSize(), "800x600");
+  GetParam().end(p, play);
+  const auto ms = MsUntilMode(d.Input(), kDesktopMode, 1000);
+  EXPECT_TRUE(ms.has_value()) << "the display stays at " << d.Input().ScreenSize();
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(GetParam().code)) << p.Output();
+  // And it stays so: nothing takes the mode again after the program's end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(d.Input().ScreenSize(), kDesktopMode);
+}
+
+void Signal(Program& p, int sig) { p.Signal(sig); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingTest,
+    ::testing::Values(Ending{"Esc", [](Program& p, Player&) { p.Key("Escape"); }, 0},
+                      Ending{"CloseButton", [](Program&, Player& play) { play.ClickAt(770, 10); },
+                             0},
+                      Ending{"Sigint", [](Program& p, Player&) { Signal(p, SIGINT); }, 0},
+                      Ending{"Sigterm", [](Program& p, Player&) { Signal(p, SIGTERM); }, 0},
+                      // What a window manager sends when the user closes the window.
+                      Ending{"WindowClosed",
+                             [](Program& p, Player&) { p.X().SendDeleteWindow(MainWindow(p)); }, 0},
+                      // Another client destroys the main window: X errors for what the
+                      // program still draws into it, then the end as if it was closed.
+                      Ending{"WindowDestroyedByAnotherClient",
+                             [](Program& p, Player&) {
+                               p.X().XDoTool({"windowclose", MainWindow(p)});
+                             },
+                             0},
+                      // What a desktop's "force quit" does: the X connection is cut.
+                      Ending{"ConnectionKilled",
+                             [](Program& p, Player&) {
+                               p.X().XDoTool({"windowkill", MainWindow(p)});
+                             },
+                             1},
+                      Ending{"Sigsegv", [](Program& p, Player&) { Signal(p, SIGSEGV); }, -SIGSEGV},
+                      Ending{"Sigabrt", [](Program& p, Player&) { Signal(p, SIGABRT); }, -SIGABRT},
+                      Ending{"Sigkill", [](Program& p, Player&) { Signal(p, SIGKILL); }, -SIGKILL}),
+    CaseName());
+
+// A mode the user chose while the program ran is the user's: the guardian
+// gives back only what the program left.
+TEST(GuardianTest, LeavesAModeTheUserChangedMeanwhile) {
+  Desktop d(Kind::kXorg24);
+  ASSERT_TRUE(d.Ready()) << d.Why();
+  Program p(d.Input(), d.Env());
+  Player play(d, p);
+  ASSERT_TRUE(play.WaitForTitle("guardian-title")) << p.Output();
+  RunCapture({"xrandr", "-s", "1024x768"}, d.Input().Env());
+  ASSERT_EQ(d.Input().ScreenSize(), "1024x768");
+  p.Signal(SIGKILL);
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(-SIGKILL));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(d.Input().ScreenSize(), "1024x768");
+}
+
+// Under a window manager: another window taken to the front pauses the
+// scene (the desktop's mode back, the sound silent, the scene not drawn);
+// the scene's window brought back takes the 800x600 mode again, shows the
+// whole picture and plays on.
+TEST(WindowManagerTest, SwitchingAwayAndBackPausesAndResumes) {
+  Desktop d(Kind::kOpenbox);
+  ASSERT_TRUE(d.Ready()) << d.Why();
+  DiskAudio audio(StreamFile());
+  std::vector<std::string> env = d.Env();
+  const auto sound = audio.Env();
+  env.insert(env.end(), sound.begin(), sound.end());
+  Program p(d.Input(), env);
+  Player play(d, p);
+  ASSERT_TRUE(play.WaitForTitle("switch-title")) << p.Output();
+  ASSERT_TRUE(PlayToSoundStage(play, "switch"));
+  const std::string ours = MainWindow(p);
+  ASSERT_FALSE(ours.empty());
+
+  // Another window, given the focus as a window manager gives it.
+  const pid_t other =
+      Spawn({"xmessage", "-center", "another window"}, d.Input().Env(), "", "/dev/null");
+  std::string theirs;
+  ASSERT_TRUE(WaitFor(5000, [&] {
+    const auto w = d.Input().VisibleWindows("xmessage");
+    if (!w.empty()) theirs = w[0];
+    return !theirs.empty();
+  }));
+  d.Input().XDoTool({"windowactivate", "--sync", theirs});
+  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 3000)) << d.Input().ScreenSize();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(PeakOver(audio, 500), 0) << "the sound goes on while another window is active";
+  EXPECT_FALSE(play.WaitForView("switch-away", InSoundStage, kSixPatterns, 500))
+      << "the scene still shows while another window is active";
+
+  d.Input().XDoTool({"windowactivate", "--sync", ours});
+  EXPECT_TRUE(MsUntilMode(d.Input(), "800x600", 3000)) << d.Input().ScreenSize();
+  EXPECT_TRUE(play.WaitForView("switch-back", InSoundStage, kSixPatterns));
+  EXPECT_GT(PeakOver(audio, 500), 1000) << "the sound does not come back";
+
+  Stop(other);
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 1000));
+}
+
+// X protocol errors on the program's own connection neither end nor freeze
+// it. Before full screen (a display without a usable mode: the box, then the
+// window as it is) another client destroys the main window: the errors are
+// written out, and the program ends as if the window was closed.
+TEST(XErrorTest, MainWindowDestroyedBeforeFullScreenEndsNormally) {
+  Program p("640x480x16");
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
+  ASSERT_TRUE(p.DismissBox());
+  const std::string ours = MainWindow(p);
+  ASSERT_FALSE(ours.empty());
+  p.X().XDoTool({"windowclose", ours});
+  EXPECT_EQ(p.WaitExit(3000), std::optional<int>(0)) << p.Output();
+}
+
+// Another client destroys the error box while it waits: it is gone as if
+// closed, and the program goes on to its black screen, where Esc ends it.
+TEST(XErrorTest, ErrorBoxDestroyedByAnotherClientIsClosedAndTheProgramGoesOn) {
+  char pattern[] = "/tmp/scene-box-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::filesystem::copy(std::filesystem::path(SCENE_SOURCE_DIR) / "Data1", dir / "Data1");
+  std::filesystem::remove(dir / "Data1" / "C1.bmp");
+  {
+    Program p("800x600x16", dir.string());
+    ASSERT_FALSE(p.X().Display().empty());
+    ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
+    const auto box = p.X().VisibleWindows("Project3");
+    ASSERT_FALSE(box.empty());
+    p.X().XDoTool({"windowclose", box[0]});
+    ASSERT_TRUE(WaitFor(3000, [&] { return !p.X().VisibleWindows("Form1").empty(); }))
+        << "the main window does not come after the box";
+    EXPECT_TRUE(p.Running());
+    p.Key("Escape");
+    EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  }
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
