@@ -225,7 +225,10 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
     case SDL_SYSWMEVENT:
       // Another client destroyed the main window: nothing is left to show
       // the scene or take a key, so the program ends as if it was closed.
-      if (DestroyedFromOutside(e, display_.Window())) form.Close();
+      if (DestroyedFromOutside(e, display_.Window())) {
+        display_.WindowGone();
+        form.Close();
+      }
       break;
     default:
       break;

@@ -184,6 +184,7 @@ void SdlDisplay::Close() {
         now.h == desktop.h)
       guardian_->ModeRestored();
   }
+  if (gone_) BeforeDestroyingGoneWindow(window_.get());
   window_.reset();
   open_ = false;
 }

@@ -53,6 +53,9 @@ class SdlDisplay : public IDisplayDevice {
   // or another window went away): shows the last frame again, or black where
   // no frame can be shown, so nothing stale stays there while frames pause.
   void Repaint();
+  // Called by the message loop when another client destroyed the main
+  // window: it is destroyed at the end with that in mind.
+  void WindowGone() { gone_ = true; }
   // Called by the message loop when the main window has the focus again. On
   // an X server without a window manager SDL gave the desktop its mode back
   // when the focus went, but nothing restores the window, so SDL does not
@@ -79,6 +82,7 @@ class SdlDisplay : public IDisplayDevice {
   // The display's own mode is used as it is (XWayland): full screen on the
   // desktop, no mode change.
   bool fixedMode_ = false;
+  bool gone_ = false;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   FrameCopy copy_;

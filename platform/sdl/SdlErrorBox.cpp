@@ -135,7 +135,7 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
   const uint32_t id = SDL_GetWindowID(window.get());
   Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
 
-  bool quitAfter = false;
+  bool quitAfter = false, gone = false;
   for (bool open = true; open;) {
     SDL_Event e;
     if (!WaitForEvent(window.get(), e, 250)) {
@@ -167,7 +167,7 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
         // Another client destroyed the box: it is gone as if closed. The main
         // window destroyed under it ends the program, as it would without
         // the box.
-        if (DestroyedFromOutside(e, window.get())) open = false;
+        if (DestroyedFromOutside(e, window.get())) open = false, gone = true;
         if (DestroyedFromOutside(e, owner)) open = false, quitAfter = true;
         break;
       default:
@@ -175,6 +175,7 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
         break;
     }
   }
+  if (gone) BeforeDestroyingGoneWindow(window.get());
   window.reset();
   font.reset();
   if (ttf) TTF_Quit();

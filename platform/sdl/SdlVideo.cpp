@@ -177,4 +177,18 @@ bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
          x.xdestroywindow.window == info.info.x11.window;
 }
 
+void BeforeDestroyingGoneWindow(SDL_Window* window) {
+  Display* display = X11DisplayOf(window);
+  if (display == nullptr) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return;
+  XEvent unmap{};
+  unmap.xunmap.type = UnmapNotify;
+  unmap.xunmap.display = display;
+  unmap.xunmap.event = info.info.x11.window;
+  unmap.xunmap.window = info.info.x11.window;
+  XPutBackEvent(display, &unmap);
+}
+
 }  // namespace dx

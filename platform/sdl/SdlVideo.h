@@ -38,4 +38,11 @@ bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs);
 // Whether the event says that another client destroyed `window`.
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window);
 
+// Called right before SDL destroys a window that another client destroyed
+// first. SDL asks the server whether the window is still mapped, reads an
+// answer it never got when the server replies that there is no such window,
+// and may then wait for ever for the window's UnmapNotify: one is put in the
+// queue for it to find.
+void BeforeDestroyingGoneWindow(SDL_Window* window);
+
 }  // namespace dx

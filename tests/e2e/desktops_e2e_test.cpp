@@ -355,6 +355,13 @@ TEST_P(EndingTest, GivesTheDesktopItsModeBackWithinASecond) {
 
 void Signal(Program& p, int sig) { p.Signal(sig); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer turns the fault into a report and an abort.
+constexpr int kSegvExit = -SIGABRT;
+#else
+constexpr int kSegvExit = -SIGSEGV;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
     ::testing::Values(Ending{"Esc", [](Program& p, Player&) { p.Key("Escape"); }, 0},
@@ -378,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                                p.X().XDoTool({"windowkill", MainWindow(p)});
                              },
                              1},
-                      Ending{"Sigsegv", [](Program& p, Player&) { Signal(p, SIGSEGV); }, -SIGSEGV},
+                      Ending{"Sigsegv", [](Program& p, Player&) { Signal(p, SIGSEGV); }, kSegvExit},
                       Ending{"Sigabrt", [](Program& p, Player&) { Signal(p, SIGABRT); }, -SIGABRT},
                       Ending{"Sigkill", [](Program& p, Player&) { Signal(p, SIGKILL); }, -SIGKILL}),
     CaseName());
