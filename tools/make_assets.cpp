@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   for (const Picture& p : pics) CheckKey(p);
   CheckHotSpots(pics);
   CheckMainPictures(pics);
+  CheckThresholdPlate(pics);
 
   std::vector<std::vector<uint8_t>> waves;
   SoundReport reports[3];
