@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "assets/Files.h"
+#include "assets/Icons.h"
 #include "assets/Layout.h"
 #include "assets/Maths.h"
+#include "assets/Png.h"
 #include "assets/Sounds.h"
 
 namespace assets {
@@ -235,6 +237,15 @@ void CheckFiles(const std::string& root) {
     CheckKey(read);
     if (read.img.px != p.img.px) Fail(path + " differs from what this program draws");
     if (b != EncodeBmp(p.img)) Fail(path + " is not byte for byte what this program writes");
+  }
+  want.pop_back();
+  for (const IconFile& icon : MakeIcons(want)) {
+    const std::string path = root + "/" + icon.path;
+    const std::vector<uint8_t> b = ReadFile(path);
+    const RgbaImage read = DecodePng(b, path);
+    if (read.w != icon.img.w || read.h != icon.img.h || read.px != icon.img.px)
+      Fail(path + " differs from what this program draws");
+    if (b != EncodePng(icon.img)) Fail(path + " is not byte for byte what this program writes");
   }
 }
 

@@ -51,8 +51,8 @@ void CheckThresholdPlate(const std::vector<Picture>& pics);
 void CheckSizes(const std::vector<Picture>& pics);
 
 // Checks the files on disk against what this program makes: their layout,
-// the key rule again on the decoded pixels, and every byte of every picture
-// and sound.
+// the key rule again on the decoded pixels, and every byte of every picture,
+// sound and icon.
 void CheckFiles(const std::string& root);
 
 }  // namespace assets
