@@ -1,7 +1,9 @@
-// Draws the scene's nineteen pictures, synthesises its three looping sounds and
-// writes the blank picture, all from fixed numbers.
+// Draws the scene's nineteen pictures, synthesises its three looping sounds,
+// writes the blank picture and makes the program's icons from the title's
+// art, all from fixed numbers.
 //
-//   make_assets <repository root>                   write Data1/*.bmp and data/*
+//   make_assets <repository root>                   write Data1/*.bmp, data/* and
+//                                                   data/icons/<size>x<size>/project3.png
 //   make_assets <repository root> --preview <dir>   also write composed screens (PPM)
 //   make_assets <repository root> --check           read the files back and check them
 //
@@ -18,12 +20,14 @@
 // file is touched.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assets/Catalogue.h"
 #include "assets/Checks.h"
 #include "assets/Files.h"
+#include "assets/Icons.h"
 #include "assets/Preview.h"
 #include "assets/Sounds.h"
 
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
   for (const Picture& p : pics) CheckKey(p);
   CheckHotSpots(pics);
   CheckMainPictures(pics);
+  CheckThresholdPlate(pics);
 
   std::vector<std::vector<uint8_t>> waves;
   SoundReport reports[3];
@@ -60,6 +65,12 @@ int main(int argc, char** argv) {
   WriteFile(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));
   for (int i = 0; i < 3; ++i)
     WriteFile(root + "/data/" + kSounds[i].name + ".wav", waves[size_t(i)]);
+  const std::vector<IconFile> icons = MakeIcons(pics);
+  for (const IconFile& icon : icons) {
+    const std::filesystem::path path = root + "/" + icon.path;
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path.string(), EncodePng(icon.img));
+  }
 
   for (const Picture& p : pics) {
     long clear = 0;
@@ -75,6 +86,8 @@ int main(int argc, char** argv) {
         "%s.wav: %u data bytes, peak %d, loop seam step L %d R %d (largest step inside %d %d)\n",
         kSounds[i].name, kSounds[i].dataBytes, reports[i].peak, reports[i].seamL, reports[i].seamR,
         reports[i].stepL, reports[i].stepR);
+  for (const IconFile& icon : icons)
+    std::printf("%s: %dx%d\n", icon.path.c_str(), icon.img.w, icon.img.h);
   std::printf("colour keys, hot spots, door and pop-up visibility, loops: all checks passed\n");
   if (mode == "--preview") WritePreview(pics, argv[3]);
   return 0;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,17 +65,24 @@ TEST_F(PackageTest, InstalledPackageStartsFromAnotherFolderAndShowsTheTitle) {
     ++pictures;
   }
   EXPECT_EQ(pictures, 19);
-  // Every icon of data/icons/<size>x<size>/project3.png, in the theme's folder.
-  const fs::path icons = fs::path(SCENE_SOURCE_DIR) / "data" / "icons";
-  if (fs::is_directory(icons)) {
-    for (const auto& size : fs::directory_iterator(icons)) {
-      if (!fs::exists(size.path() / "project3.png")) continue;
-      EXPECT_TRUE(fs::exists(usr / "share" / "icons" / "hicolor" / size.path().filename() / "apps" /
-                             "project3.png"))
-          << size.path().filename();
-    }
-  }
+  // The icon the desktop entry names, at every size of the icon theme, each
+  // a PNG of its size as an independent reader sees it.
   const fs::path desktop = usr / "share" / "applications" / "project3.desktop";
+  std::ifstream entry(desktop);
+  std::string line, icon;
+  while (std::getline(entry, line))
+    if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
+  EXPECT_EQ(icon, "project3");
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path png = usr / "share" / "icons" / "hicolor" / dim / "apps" / (icon + ".png");
+    ASSERT_TRUE(fs::exists(png)) << png;
+    const Finished read = RunFor2Minutes(
+        {"identify", "-regard-warnings", "-format", "%m %w %h %[channels]", png.string()});
+    EXPECT_EQ(read.exitCode, std::optional<int>(0)) << read.output;
+    EXPECT_EQ(read.output, "PNG " + std::to_string(size) + " " + std::to_string(size) + " srgba")
+        << png;
+  }
   const fs::path metainfo = usr / "share" / "metainfo" / "org.project3.Project3.metainfo.xml";
   const Finished entryValid = RunFor2Minutes({"desktop-file-validate", desktop.string()});
   EXPECT_EQ(entryValid.exitCode, std::optional<int>(0)) << entryValid.output;

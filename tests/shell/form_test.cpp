@@ -1,7 +1,9 @@
 // Start-up, keys and the frame handler of the main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <typeinfo>
 
 #include "platform/Bitmap.h"
@@ -290,6 +292,54 @@ TEST_F(ShellTest, ThresholdTextIsRedAtItsPlaceAwayFromTheTitle) {
         }
     EXPECT_GT(changed, 20) << "the digits and the percent sign are there";
     Key(dx::VK_F1);  // shows from the next frame on
+  }
+}
+
+// A colour of the threshold plate's face: light in every channel, as
+// neither the wall, the plate's border, the close button's red face nor the
+// red text is.
+bool OnPlateFace(uint16_t pixel) {
+  return (pixel >> 11) >= 21 && ((pixel >> 5) & 63) >= 42 && (pixel & 31) >= 21;
+}
+
+// Every threshold from 10 to 200 as the frame handler writes it: each of
+// its pixels, and every pixel up to two away, shows the plate's face in the
+// frame without the text, and there the close button draws nothing but what
+// the room shows beneath it (the button's left columns are the plate's own
+// pixels), so no text lies on its red face or its X.
+TEST_F(ShellTest, ThresholdTextLiesOnItsPlateAndNotOnTheCloseButton) {
+  CopyPictures();
+  shell::TForm1& f = Build();
+  const int margin = 2;
+  auto& closeButton = f.DXSpriteEngine1[4];
+  ASSERT_EQ(typeid(closeButton), typeid(TMenu));
+  for (int32_t screen : {scene::kMainScene, scene::kClosingScreen}) {
+    f.Scene.ScreenNo = screen;
+    for (int32_t value = 10; value <= 200; value += 10) {
+      SCOPED_TRACE(std::to_string(value) + "% on screen " + std::to_string(screen));
+      f.Scene.Threshold = value;
+      Frame();
+      const dx::Surface16 bare = SpritesOnly(f);
+      closeButton.Visible = false;
+      const dx::Surface16 withoutButton = SpritesOnly(f);
+      closeButton.Visible = true;
+      int ink = 0, right = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          if (display.last.At(x, y) == bare.At(x, y)) continue;
+          ++ink;
+          right = std::max(right, x);
+          for (int ny = y - margin; ny <= y + margin; ++ny)
+            for (int nx = x - margin; nx <= x + margin; ++nx) {
+              ASSERT_TRUE(OnPlateFace(bare.At(nx, ny))) << "off the plate at " << nx << ", " << ny;
+              ASSERT_EQ(bare.At(nx, ny), withoutButton.At(nx, ny))
+                  << "on the close button at " << nx << ", " << ny;
+            }
+        }
+      EXPECT_GT(ink, 150);
+      // Three digits reach into the close button's place (x from 760 on).
+      EXPECT_EQ(right >= 760, value >= 100) << right;
+    }
   }
 }
 

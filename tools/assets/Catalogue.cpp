@@ -62,7 +62,7 @@ std::vector<Picture> MakePictures() {
   add(kFon24, fon24);
   add(kCursor, MakeCursor(false));
   add(kCursorOver, MakeCursor(true));
-  add(kClose, MakeClose());
+  add(kClose, MakeClose(fon3));
   add(kStart, MakeStart(fon24));
   add(kDoorTitle, MakeTitleDoor(fon24));
   add(kFon3, fon3);

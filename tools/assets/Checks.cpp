@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "assets/Files.h"
+#include "assets/Icons.h"
 #include "assets/Layout.h"
 #include "assets/Maths.h"
+#include "assets/Png.h"
 #include "assets/Sounds.h"
 
 namespace assets {
@@ -149,6 +151,36 @@ void CheckMainPictures(const std::vector<Picture>& pics) {
   }
 }
 
+void CheckThresholdPlate(const std::vector<Picture>& pics) {
+  const Rect need{kThresholdInk.x0 - kPlateMargin, kThresholdInk.y0 - kPlateMargin,
+                  kThresholdInk.x1 + kPlateMargin, kThresholdInk.y1 + kPlateMargin};
+  // The face without its rounded corners, which lie at its left end.
+  const int corner = 3;
+  const Rect face{kPlateLeftMain + kPlateBorder + corner, kPlateTop + kPlateBorder, kScreen.x1,
+                  kPlateBottom - kPlateBorder};
+  if (need.x0 < face.x0 || need.y0 < face.y0 || need.x1 > face.x1 || need.y1 > face.y1)
+    Fail("the threshold's plate does not hold its text with a margin");
+  const Picture& fon3 = Find(pics, sprites::kFon3);
+  const Picture& close = Find(pics, sprites::kClose);
+  std::vector<Where> shown;
+  for (int stage = 0; stage < scene::kStageCount; ++stage) shown.push_back({kMainScene, stage});
+  for (int stage : {0, 7, 8, 9}) shown.push_back({kClosing, stage});
+  for (Where w : shown)
+    for (int dp = 0; dp < 6; ++dp)
+      for (int mp = 0; mp < kMainPatterns; ++mp) {
+        auto layers = SceneLayers(pics, w.screen, w.stage, dp, mp, true);
+        for (int y = need.y0; y < need.y1; ++y)
+          for (int x = need.x0; x < need.x1; ++x) {
+            Rgb c;
+            const Picture* top = TopAt(layers, x, y, &c);
+            if (top != &fon3 && !(top == &close && c == fon3.img.At(x, y)))
+              Fail("the threshold's text would not lie on its plate at (" + std::to_string(x) +
+                   ", " + std::to_string(y) + ") on screen " + std::to_string(w.screen) +
+                   " stage " + std::to_string(w.stage));
+          }
+      }
+}
+
 void CheckSizes(const std::vector<Picture>& pics) {
   if (pics.size() != sprites::kImageItemCount - 1) Fail("expected nineteen pictures");
   for (int i = 0; i < sprites::kImageItemCount; ++i) {
@@ -205,6 +237,15 @@ void CheckFiles(const std::string& root) {
     CheckKey(read);
     if (read.img.px != p.img.px) Fail(path + " differs from what this program draws");
     if (b != EncodeBmp(p.img)) Fail(path + " is not byte for byte what this program writes");
+  }
+  want.pop_back();
+  for (const IconFile& icon : MakeIcons(want)) {
+    const std::string path = root + "/" + icon.path;
+    const std::vector<uint8_t> b = ReadFile(path);
+    const RgbaImage read = DecodePng(b, path);
+    if (read.w != icon.img.w || read.h != icon.img.h || read.px != icon.img.px)
+      Fail(path + " differs from what this program draws");
+    if (b != EncodePng(icon.img)) Fail(path + " is not byte for byte what this program writes");
   }
 }
 

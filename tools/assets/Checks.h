@@ -42,13 +42,17 @@ void CheckHotSpots(const std::vector<Picture>& pics);
 // The main pictures are drawn above the door and the pop-ups: they must let
 // the door through almost everywhere and the pop-ups through entirely.
 void CheckMainPictures(const std::vector<Picture>& pics);
+// The threshold's text lies on the plate's face with a margin, on every
+// screen and stage that shows it: the room's plate there, or the close
+// button's columns that are the plate's pixels, never its red face.
+void CheckThresholdPlate(const std::vector<Picture>& pics);
 // Every picture has its item's size, pattern count and colour key, and the
 // cursors their tip at (0, 0).
 void CheckSizes(const std::vector<Picture>& pics);
 
 // Checks the files on disk against what this program makes: their layout,
-// the key rule again on the decoded pixels, and every byte of every picture
-// and sound.
+// the key rule again on the decoded pixels, and every byte of every picture,
+// sound and icon.
 void CheckFiles(const std::string& root);
 
 }  // namespace assets

@@ -8,13 +8,27 @@
 
 namespace assets {
 
-Image MakeClose() {
-  Image im = Keyed(40, 30, kLime);
-  Box(im, 0, 0, 40, 30, 6, Flat(C(96, 20, 28)));
-  Box(im, 2, 2, 38, 28, 4, VGrad(2, C(222, 70, 64), 28, C(150, 30, 40)));
-  Box(im, 4, 3, 36, 5, 1, Flat(C(246, 140, 130)), 0.7);
-  Line(im, 13, 8, 27, 22, 4.2, C(255, 238, 224));
-  Line(im, 27, 8, 13, 22, 4.2, C(255, 238, 224));
+void DrawPlate(Image& background, int left) {
+  // It runs off the right edge of the screen, so it has no right end there.
+  const double x1 = kScreen.x1 + 8, b = kPlateBorder;
+  Box(background, left, kPlateTop, x1, kPlateBottom, 4, Flat(C(96, 68, 42)));
+  Box(background, left + b, kPlateTop + b, x1, kPlateBottom - b, 3,
+      VGrad(kPlateTop + b, C(242, 234, 212), kPlateBottom - b, C(220, 208, 182)));
+}
+
+Image MakeClose(const Image& fon3) {
+  Image im = Keyed(kCloseArea.W(), kCloseArea.H(), kLime);
+  // The left columns are the plate as the room shows it, from its top edge
+  // down; the title's piece of the plate is drawn alike.
+  for (int y = kPlateTop; y < im.h; ++y)
+    for (int x = 0; x < kClosePlateColumns; ++x)
+      im.At(x, y) = fon3.At(kCloseArea.x0 + x, kCloseArea.y0 + y);
+  const double x0 = kClosePlateColumns, x1 = im.w, mid = (x0 + x1) / 2;
+  Box(im, x0, 0, x1, 30, 6, Flat(C(96, 20, 28)));
+  Box(im, x0 + 2, 2, x1 - 2, 28, 4, VGrad(2, C(222, 70, 64), 28, C(150, 30, 40)));
+  Box(im, x0 + 4, 3, x1 - 4, 5, 1, Flat(C(246, 140, 130)), 0.7);
+  Line(im, mid - 6, 9, mid + 6, 21, 3.8, C(255, 238, 224));
+  Line(im, mid + 6, 9, mid - 6, 21, 3.8, C(255, 238, 224));
   return im;
 }
 

@@ -30,6 +30,22 @@ constexpr int kCursorSize = sprites::kImageItems[sprites::kCursor].PictureWidth;
 constexpr int kDoorW = kDoorArea.W(), kDoorH = kDoorArea.H();
 constexpr int kMainW = kMainArea.W(), kMainH = kMainArea.H();
 
+// The plate the threshold is written on, in the top right corner. It runs on
+// under the close button, whose left columns are the plate's own pixels, so
+// that the text's right end, which reaches past x = 760, lies on the plate and
+// not on the red button. The title shows a short piece of it beneath the
+// button. Its face is inside the border.
+constexpr int kPlateTop = 2, kPlateBottom = 33, kPlateBorder = 2;
+constexpr int kPlateLeftMain = 700, kPlateLeftTitle = 748;
+// The close button's columns that show the plate, before its red face.
+constexpr int kClosePlateColumns = 11;
+// Where the program's text renderer puts ink for the widest threshold,
+// "200%" (DejaVu Sans at 21 pixels, no smoothing, its cell at (708, 6)), as
+// measured with it; the shell tests draw every threshold with it on the
+// composed frames. The face must cover it with kPlateMargin pixels all round.
+constexpr Rect kThresholdInk{709, 11, 766, 26};
+constexpr int kPlateMargin = 3;
+
 constexpr int kTitle = scene::kTitleScreen, kMainScene = scene::kMainScene,
               kClosing = scene::kClosingScreen, kAnyScreen = scene::When::kAny;
 

@@ -14,7 +14,13 @@ Image MakeStart(const Image& fon24);
 Image MakeTitleDoor(const Image& fon24);
 
 // On every screen (Controls.cpp).
-Image MakeClose();
+// The plate in the top right corner, from `left` on, into a background
+// before it is dithered: the threshold's on the room, a short piece beneath
+// the close button on the title.
+void DrawPlate(Image& background, int left);
+// The red close button, with the plate's pixels of the room in its left
+// columns.
+Image MakeClose(const Image& fon3);
 // The arrow's tip is pixel (0, 0): the sprite's place is the mouse position.
 Image MakeCursor(bool active);
 

@@ -96,9 +96,7 @@ Image MakeFon3() {
       im, 598, 108, 722, 202,
       [](double x, double y) { return y > 182 + 8 * Sin((x - 598) * 0.08 + 2) && y <= 202; },
       Flat(C(62, 80, 96)));
-  // The plate behind the threshold number in the top right corner.
-  Box(im, 700, 2, 758, 30, 4, Flat(C(96, 68, 42)));
-  Box(im, 702, 4, 756, 28, 3, VGrad(4, C(242, 234, 212), 28, C(220, 208, 182)));
+  DrawPlate(im, kPlateLeftMain);
   // Row 4: a brass plate with an arrow, set into the floor.
   Rect plate = SpotPixels(4, 0, 0);
   double pcx = (plate.x0 + plate.x1) / 2.0, pcy = (plate.y0 + plate.y1) / 2.0;

@@ -66,6 +66,7 @@ Image MakeFon24() {
   Text(im, tx, 10, title, 5, VGrad(10, C(255, 228, 132), 45, C(232, 148, 64)));
   const std::string hint = "ESC QUITS     F1 F2 SET THE TIMER";
   Text(im, (800 - TextWidth(hint, 2)) / 2, 574, hint, 2, C(178, 160, 208));
+  DrawPlate(im, kPlateLeftTitle);
   Dither565(im);
   return im;
 }
