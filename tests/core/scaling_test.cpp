@@ -1,0 +1,269 @@
+// Where the scene shows on screens of other sizes, how pointer positions map
+// onto it, and the scaler: sharp at whole factors, even at the others, the
+// same in parts as in whole, and against a plain reference of its rule.
+#include "platform/Scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "support/NamedCases.h"
+
+namespace {
+
+using dx::TPoint;
+using dx::TRect;
+using dx::TScaler;
+using dx::TSceneView;
+using testing_support::CaseName;
+using testing_support::PrintTo;
+
+struct ViewCase {
+  const char* name;
+  int screenWidth, screenHeight;
+  TRect shown;
+};
+
+class SceneViewTest : public ::testing::TestWithParam<ViewCase> {};
+
+// The largest 4:3 rectangle that fits, centred.
+TEST_P(SceneViewTest, ShowsTheSceneInTheLargestRectangleOfItsShapeCentred) {
+  const ViewCase& c = GetParam();
+  const TSceneView view(800, 600, c.screenWidth, c.screenHeight);
+  EXPECT_EQ(view.Shown(), c.shown);
+  EXPECT_EQ(view.Unscaled(), c.shown.Width() == 800 && c.shown.Height() == 600);
+  EXPECT_EQ(c.shown.Width() * 3, c.shown.Height() * 4) << "the shape is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SceneViewTest,
+    ::testing::Values(ViewCase{"Own800x600", 800, 600, {0, 0, 800, 600}},
+                      ViewCase{"Wide1920x1080", 1920, 1080, {240, 0, 1680, 1080}},
+                      ViewCase{"Same1024x768", 1024, 768, {0, 0, 1024, 768}},
+                      ViewCase{"Laptop1366x768", 1366, 768, {171, 0, 1195, 768}},
+                      ViewCase{"Tall1280x1024", 1280, 1024, {0, 32, 1280, 992}},
+                      ViewCase{"Uhd3840x2160", 3840, 2160, {480, 0, 3360, 2160}},
+                      ViewCase{"Smaller640x480", 640, 480, {0, 0, 640, 480}},
+                      ViewCase{"OneMore801x601", 801, 601, {0, 0, 800, 600}}),
+    CaseName());
+
+struct PointCase {
+  const char* name;
+  int screenWidth, screenHeight;
+  int x, y;
+  std::optional<TPoint> scene;
+};
+
+class ToSceneTest : public ::testing::TestWithParam<PointCase> {};
+
+// Positions on the scene's rectangle map onto its pixels, its first and last
+// included; the bars around it and beyond the screen map to nothing.
+TEST_P(ToSceneTest, MapsScreenPositionsOntoTheScene) {
+  const PointCase& c = GetParam();
+  const TSceneView view(800, 600, c.screenWidth, c.screenHeight);
+  EXPECT_EQ(view.ToScene(c.x, c.y), c.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ToSceneTest,
+    ::testing::Values(
+        PointCase{"UnscaledTopLeft", 800, 600, 0, 0, TPoint{0, 0}},
+        PointCase{"UnscaledBottomRight", 800, 600, 799, 599, TPoint{799, 599}},
+        PointCase{"UnscaledJustRight", 800, 600, 800, 0, std::nullopt},
+        PointCase{"UnscaledJustBelow", 800, 600, 0, 600, std::nullopt},
+        PointCase{"UnscaledNegative", 800, 600, -1, 5, std::nullopt},
+        PointCase{"WideLeftEdge", 1920, 1080, 240, 0, TPoint{0, 0}},
+        PointCase{"WideLeftBar", 1920, 1080, 239, 0, std::nullopt},
+        PointCase{"WideLeftBarCorner", 1920, 1080, 0, 0, std::nullopt},
+        PointCase{"WideRightEdge", 1920, 1080, 1679, 1079, TPoint{799, 599}},
+        PointCase{"WideRightBar", 1920, 1080, 1680, 10, std::nullopt},
+        PointCase{"WideRightBarCorner", 1920, 1080, 1919, 0, std::nullopt},
+        PointCase{"WideMiddle", 1920, 1080, 960, 540, TPoint{400, 300}},
+        PointCase{"WideStartButton", 1920, 1080, 240 + 720, 900, TPoint{400, 500}},
+        PointCase{"WideBelow", 1920, 1080, 960, 1080, std::nullopt},
+        PointCase{"TallTopBar", 1280, 1024, 640, 31, std::nullopt},
+        PointCase{"TallTopEdge", 1280, 1024, 640, 32, TPoint{400, 0}},
+        PointCase{"TallBottomEdge", 1280, 1024, 640, 991, TPoint{400, 599}},
+        PointCase{"TallBottomBar", 1280, 1024, 640, 992, std::nullopt},
+        PointCase{"Same1024Corner", 1024, 768, 1023, 767, TPoint{799, 599}}),
+    CaseName());
+
+// ---------------------------------------------------------------------------
+// The scaler
+
+std::vector<uint32_t> RandomPixels(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<uint32_t> p(size_t(width) * size_t(height));
+  for (uint32_t& v : p) v = random() & 0x00FFFFFFu;
+  return p;
+}
+
+std::vector<uint32_t> ScaleAll(const TScaler& s, const std::vector<uint32_t>& src, int srcWidth) {
+  std::vector<uint32_t> out(size_t(s.DestWidth()) * size_t(s.DestHeight()), 0xDEADBEEF);
+  s.Scale({0, 0, s.DestWidth(), s.DestHeight()}, src.data(), size_t(srcWidth), out.data(),
+          size_t(s.DestWidth()));
+  return out;
+}
+
+// At a whole factor each scene pixel becomes a square of that many pixels,
+// with nothing blended.
+TEST(ScalerTest, WholeFactorsRepeatEachPixelWithoutBlending) {
+  for (const int k : {1, 2, 3, 4}) {
+    SCOPED_TRACE(k);
+    const auto src = RandomPixels(40, 30, 1);
+    const TScaler s(40, 30, 40 * k, 30 * k);
+    const auto out = ScaleAll(s, src, 40);
+    for (int y = 0; y < 30 * k; ++y)
+      for (int x = 0; x < 40 * k; ++x)
+        ASSERT_EQ(out[size_t(y) * size_t(40 * k) + size_t(x)],
+                  src[size_t(y / k) * 40 + size_t(x / k)])
+            << x << "," << y;
+  }
+}
+
+// The rule written out plainly, per channel in real numbers: nearest
+// neighbour to the whole factor k below, then linear to the final size.
+double ReferenceChannel(const std::vector<uint32_t>& src, int srcWidth, int srcHeight,
+                        int destWidth, int destHeight, int x, int y, int shift) {
+  const auto position = [](int d, int source, int dest) {
+    const int k = std::max(1, dest / source);
+    const double m = double(source) * k;
+    const double u = (d + 0.5) * m / dest - 0.5;
+    const double i0 = std::floor(u);
+    const auto at = [&](double i) { return int(std::clamp(i, 0.0, m - 1)) / k; };
+    return std::tuple<int, int, double>{at(i0), at(i0 + 1), u - i0};
+  };
+  const auto [x0, x1, tx] = position(x, srcWidth, destWidth);
+  const auto [y0, y1, ty] = position(y, srcHeight, destHeight);
+  const auto c = [&](int sx, int sy) {
+    return double((src[size_t(sy) * size_t(srcWidth) + size_t(sx)] >> shift) & 0xFF);
+  };
+  const double top = c(x0, y0) * (1 - tx) + c(x1, y0) * tx;
+  const double bottom = c(x0, y1) * (1 - tx) + c(x1, y1) * tx;
+  return top * (1 - ty) + bottom * ty;
+}
+
+struct FactorCase {
+  const char* name;
+  int destWidth, destHeight;
+};
+
+class ScalerFactorTest : public ::testing::TestWithParam<FactorCase> {};
+
+// Within two steps of the plain rule in every channel (the weights are in
+// 256ths and rounded twice).
+TEST_P(ScalerFactorTest, FollowsTheRule) {
+  const FactorCase& c = GetParam();
+  const int sw = 80, sh = 60;
+  const auto src = RandomPixels(sw, sh, 2);
+  const TScaler s(sw, sh, c.destWidth, c.destHeight);
+  const auto out = ScaleAll(s, src, sw);
+  int worst = 0;
+  for (int y = 0; y < c.destHeight; ++y)
+    for (int x = 0; x < c.destWidth; ++x)
+      for (const int shift : {0, 8, 16}) {
+        const double want = ReferenceChannel(src, sw, sh, c.destWidth, c.destHeight, x, y, shift);
+        const int got = int((out[size_t(y) * size_t(c.destWidth) + size_t(x)] >> shift) & 0xFF);
+        worst = std::max(worst, int(std::lround(std::abs(got - want))));
+      }
+  EXPECT_LE(worst, 2);
+}
+
+// Scaled up, no scene column comes out wider than another: the share of the
+// destination each makes up is the factor within 15 % (linear sampling at a
+// factor that is no whole number gives some columns a little more than
+// others; nearest neighbour alone makes some one pixel wide and others two at
+// 1.8, 44 % off), and the columns each shows unblended differ by one at most.
+class ScalerUpTest : public ScalerFactorTest {};
+
+TEST_P(ScalerUpTest, NoColumnComesOutWiderThanAnother) {
+  const FactorCase& c = GetParam();
+  const int sw = 80, sh = 60;
+  const TScaler s(sw, sh, c.destWidth, c.destHeight);
+  std::vector<double> share(size_t(sw), 0);
+  std::vector<int> pure(size_t(sw), 0);
+  for (int x = 0; x < c.destWidth; ++x) {
+    const TScaler::Tap& t = s.Column(x);
+    share[size_t(t.a)] += 1 - t.weight / 256.0;
+    share[size_t(t.b)] += t.weight / 256.0;
+    pure[size_t(t.a)] += t.weight == 0;
+  }
+  const double factor = double(c.destWidth) / sw;
+  // The first and last columns hold the edges, where nothing lies beyond.
+  const auto [fewest, most] = std::minmax_element(pure.begin() + 1, pure.end() - 1);
+  EXPECT_LE(*most - *fewest, 1);
+  for (int x = 1; x + 1 < sw; ++x)
+    EXPECT_NEAR(share[size_t(x)], factor, 0.15 * factor) << "column " << x;
+}
+
+// A part scaled alone equals the same part of the whole.
+TEST_P(ScalerFactorTest, APartIsTheSameAsInTheWhole) {
+  const FactorCase& c = GetParam();
+  const auto src = RandomPixels(80, 60, 3);
+  const TScaler s(80, 60, c.destWidth, c.destHeight);
+  const auto whole = ScaleAll(s, src, 80);
+  std::mt19937 random(4);
+  for (int i = 0; i < 20; ++i) {
+    const int l = int(random() % unsigned(c.destWidth)), t = int(random() % unsigned(c.destHeight));
+    const TRect part{l, t, l + 1 + int(random() % unsigned(c.destWidth - l)),
+                     t + 1 + int(random() % unsigned(c.destHeight - t))};
+    std::vector<uint32_t> out(whole.size(), 0xDEADBEEF);
+    s.Scale(part, src.data(), 80, out.data(), size_t(c.destWidth));
+    for (int y = 0; y < c.destHeight; ++y)
+      for (int x = 0; x < c.destWidth; ++x) {
+        const size_t at = size_t(y) * size_t(c.destWidth) + size_t(x);
+        const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+        ASSERT_EQ(out[at], inside ? whole[at] : 0xDEADBEEF) << x << "," << y;
+      }
+  }
+}
+
+// A change of the source changes the destination only inside its reach, and
+// a destination rectangle reads only inside what Reads says.
+TEST_P(ScalerFactorTest, ChangesStayWithinTheirReach) {
+  const FactorCase& c = GetParam();
+  auto src = RandomPixels(80, 60, 5);
+  const TScaler s(80, 60, c.destWidth, c.destHeight);
+  const auto before = ScaleAll(s, src, 80);
+  std::mt19937 random(6);
+  for (int i = 0; i < 20; ++i) {
+    const int l = int(random() % 80), t = int(random() % 60);
+    const TRect changed{l, t, l + 1 + int(random() % unsigned(80 - l)),
+                        t + 1 + int(random() % unsigned(60 - t))};
+    auto other = src;
+    for (int y = changed.Top; y < changed.Bottom; ++y)
+      for (int x = changed.Left; x < changed.Right; ++x)
+        other[size_t(y) * 80 + size_t(x)] ^= 0x00808080u;
+    const auto after = ScaleAll(s, other, 80);
+    const TRect reach = s.Reach(changed);
+    for (int y = 0; y < c.destHeight; ++y)
+      for (int x = 0; x < c.destWidth; ++x) {
+        const size_t at = size_t(y) * size_t(c.destWidth) + size_t(x);
+        if (x < reach.Left || x >= reach.Right || y < reach.Top || y >= reach.Bottom) {
+          ASSERT_EQ(after[at], before[at]) << x << "," << y << " lies outside the reach";
+        }
+      }
+    const TRect reads = s.Reads(reach);
+    EXPECT_LE(reads.Left, changed.Left);
+    EXPECT_GE(reads.Right, changed.Right);
+    EXPECT_LE(reads.Top, changed.Top);
+    EXPECT_GE(reads.Bottom, changed.Bottom);
+  }
+}
+
+const auto kUp = ::testing::Values(FactorCase{"OnePointEight", 144, 108},
+                                   FactorCase{"OnePointTwoEight", 102, 77},
+                                   FactorCase{"Two", 160, 120},
+                                   FactorCase{"ThreePointSix", 288, 216});
+INSTANTIATE_TEST_SUITE_P(Factors, ScalerFactorTest, kUp, CaseName());
+INSTANTIATE_TEST_SUITE_P(Down, ScalerFactorTest,
+                         ::testing::Values(FactorCase{"Smaller", 64, 48}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Factors, ScalerUpTest, kUp, CaseName());
+
+}  // namespace
