@@ -249,11 +249,15 @@ int main(int argc, char** argv) {
                                                   {"pointer_moving", Scene::PointerMoving},
                                                   {"stage4", Scene::Stage4}};
   std::vector<std::unique_ptr<Xvfb>> servers;
+  int order = 0;
   for (const char* screen : screens) {
     servers.push_back(std::make_unique<Xvfb>(screen));
     Xvfb* x = servers.back().get();
-    for (const auto& [name, scene] : scenes)
-      for (const bool full : {true, false}) {
+    for (const auto& [name, scene] : scenes) {
+      // The two ways take turns at going first, so that a drift of the
+      // machine's load during the run favours neither.
+      const bool fullFirst = order++ % 2 == 0;
+      for (const bool full : {fullFirst, !fullFirst}) {
         const std::string id =
             std::string("FrameCost/") + screen + "/" + name + "/" + (full ? "full" : "current");
         benchmark::RegisterBenchmark(id.c_str(),
@@ -264,6 +268,7 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);
       }
+    }
   }
   std::printf("%.0f s measured a case after %.0f s settling; program plus X server CPU a frame\n",
               options.seconds, options.settle);
