@@ -224,13 +224,13 @@ void FrameCopy::CopyRow(const uint16_t* src, void* dst, int count) const {
       SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB565, src, count * 2, format_, dst,
                         count * bytesPerPixel_);
       break;
-    case Way::None:
+    case Way::Unprepared:
       break;
   }
 }
 
 bool FrameCopy::CopyRect(const Surface16& frame, SDL_Surface* screen, const SDL_Rect& rect) const {
-  if (way_ == Way::None || screen->format->format != format_) return false;
+  if (way_ == Way::Unprepared || screen->format->format != format_) return false;
   // In 64 bits, so that no rectangle overflows on its far edges.
   const int64_t left = std::max<int64_t>(rect.x, 0), top = std::max<int64_t>(rect.y, 0);
   const int64_t right =

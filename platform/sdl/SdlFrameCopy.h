@@ -58,8 +58,8 @@ class FrameCopy {
   };
 
  private:
-  enum class Way { None, Same16, Widen32, Convert };
-  Way way_ = Way::None;
+  enum class Way { Unprepared, Same16, Widen32, Convert };
+  Way way_ = Way::Unprepared;
   uint32_t format_ = 0;
   int bytesPerPixel_ = 0;
   WidenKernel kernel_ = WidenKernel::Table;
