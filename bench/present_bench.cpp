@@ -11,8 +11,8 @@
 //                                      streaming texture, no vsync
 //
 // The window surfaces are filled by the display's own copy (dx::FrameCopy):
-// one memcpy a row into a 16-bit surface, a 64K-entry table into a 32-bit
-// one. Each present ends with XSync, so that the time includes the server's
+// one memcpy a row into a 16-bit surface, widened by the processor's fastest
+// kernel into a 32-bit one. Each present ends with XSync, so that the time includes the server's
 // side of the copy.
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -76,6 +76,13 @@ class QuietAlsa {
 // The voices and the focus ramp belong to the audio callback and are written
 // by the main thread only under the device lock. The list of buffers is the
 // main thread's alone: a voice carries its own copy of the sample pointer.
+//
+// The device is paused while no voice plays, so that SDL's audio thread does
+// not call the mixer for silence (SDL writes the silence itself): the mixer
+// pauses it when its last voice has ended or faded out, and a start resumes
+// it. Both happen under the device lock, which SDL holds around the callback
+// and which may be taken again there, so a start never meets a pause half
+// made.
 struct SdlSoundDevice::Impl {
   struct Buffer {
     const uint8_t* samples = nullptr;
@@ -98,6 +105,8 @@ struct SdlSoundDevice::Impl {
   std::array<Voice, kVoices> voices{};
   bool focused = true;
   int focusGain = kRampFrames;
+  bool running = false;  // the device is not paused
+  uint64_t mixes = 0;    // calls of the callback
 
   const Buffer* Find(int buffer) const {
     if (buffer < 0 || size_t(buffer) >= buffers.size() || buffers[size_t(buffer)].frames == 0)
@@ -131,6 +140,15 @@ struct SdlSoundDevice::Impl {
   // the old voice fades out as the new one fades in.
   void Start(int buffer, const Buffer& b, bool looped) {
     Slot() = Voice{buffer, b.samples, b.frames, 0, looped, 0, 1};
+    if (running) return;
+    // The focus ramp would have ended while the device was paused.
+    focusGain = focused ? kRampFrames : 0;
+    running = true;
+    SDL_PauseAudioDevice(device, 0);
+  }
+
+  bool Silent() const {
+    return std::all_of(voices.begin(), voices.end(), [](const Voice& v) { return v.buffer < 0; });
   }
 
   // Runs on SDL's audio thread with the device lock held.
@@ -161,6 +179,11 @@ struct SdlSoundDevice::Impl {
       out[2 * f] = Saturate(left);
       out[2 * f + 1] = Saturate(right);
     }
+    ++mixes;
+    if (Silent()) {
+      running = false;
+      SDL_PauseAudioDevice(device, 1);
+    }
   }
 
   static void SDLCALL Callback(void* self, Uint8* stream, int len) {
@@ -189,7 +212,7 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(impl->device, 0);
+  // Left paused: no voice plays yet.
   return std::unique_ptr<SdlSoundDevice>(new SdlSoundDevice(std::move(impl)));
 }
 
@@ -229,6 +252,15 @@ void SdlSoundDevice::PlayOnce(int buffer) {
 void SdlSoundDevice::SetFocused(bool focused) {
   AudioLock lock(impl_->device);
   impl_->focused = focused;
+}
+
+bool SdlSoundDevice::Mixing() const {
+  return SDL_GetAudioDeviceStatus(impl_->device) == SDL_AUDIO_PLAYING;
+}
+
+uint64_t SdlSoundDevice::MixCount() const {
+  AudioLock lock(impl_->device);
+  return impl_->mixes;
 }
 
 }  // namespace dx

@@ -3,6 +3,7 @@
 // our own on SDL's audio callback.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Sound.h"
@@ -25,6 +26,13 @@ class SdlSoundDevice : public ISoundDevice {
   // Sounds are heard only while the main window has the focus; voices go on
   // playing silently meanwhile.
   void SetFocused(bool focused) override;
+
+  // Whether SDL's audio thread calls the mixer: from the start of a sound
+  // until the last voice has ended or faded out; the device is paused
+  // meanwhile and SDL writes silence without it.
+  bool Mixing() const;
+  // How many device buffers the mixer has filled since the device opened.
+  uint64_t MixCount() const;
 
   struct Impl;
 

@@ -69,20 +69,7 @@ void Program::Signal(int sig) const {
   if (pid_ > 0 && !exited_) kill(pid_, sig);
 }
 
-double Program::CpuSeconds() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
-  // Fields after the command name, which may hold spaces: state is field 3,
-  // utime and stime are fields 14 and 15.
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
-  return ticks / double(sysconf(_SC_CLK_TCK));
-}
+double Program::CpuSeconds() const { return ProcessCpuSeconds(pid_); }
 
 namespace {
 

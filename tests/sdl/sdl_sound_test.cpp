@@ -361,6 +361,71 @@ TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
   EXPECT_EQ(FirstNonZero(s, single + N), s.size()) << "the one-shot repeated";
 }
 
+// With no voice the mixer is not called: the device is paused from its
+// opening on, and again as soon as a one-shot has ended or a stopped loop has
+// faded out, while the stream goes on in silence (SDL writes it). A start
+// resumes it, from the sound's first sample and without a click; focus
+// changes alone do not.
+TEST_F(SdlSoundDisk, MixerIsPausedWhileNoVoicePlaysAndAStartResumesIt) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int b = device->CreateBuffer(dx::ParseWave(file));
+  // Stream frames that hold every buffer in flight between the mixer and
+  // the file, and then some.
+  constexpr size_t kQuiet = 8192;
+  EXPECT_FALSE(device->Mixing()) << "mixing before any sound";
+  EXPECT_EQ(device->MixCount(), 0u) << "mixed silence before any sound";
+  device->SetFocused(false);
+  device->SetFocused(true);
+  EXPECT_FALSE(device->Mixing()) << "a focus change resumed the mixer";
+
+  const size_t once = Written();
+  device->PlayOnce(b);
+  EXPECT_TRUE(device->Mixing());
+  WAIT_FOR(once + N + kQuiet);
+  EXPECT_FALSE(device->Mixing()) << "still mixing after the one-shot ended";
+  const uint64_t afterOnce = device->MixCount();
+  EXPECT_GT(afterOnce, 0u);
+  EXPECT_LE(afterOnce, N / 512 + 8) << "the mixer went on long after the one-shot";
+  WAIT_FOR(Written() + kQuiet);
+  EXPECT_EQ(device->MixCount(), afterOnce) << "mixed while no voice played";
+
+  const size_t looped = Written();
+  device->PlayLooped(b);
+  EXPECT_TRUE(device->Mixing());
+  WAIT_FOR(looped + 2 * N);
+  const size_t stopped = Written();
+  device->Stop(b);
+  WAIT_FOR(stopped + kQuiet);
+  EXPECT_FALSE(device->Mixing()) << "still mixing after the loop faded out";
+  const uint64_t afterLoop = device->MixCount();
+  WAIT_FOR(Written() + kQuiet);
+  EXPECT_EQ(device->MixCount(), afterLoop) << "mixed while no voice played";
+  device.reset();
+  const Stream s = Recorded();
+
+  // Both sounds as they are stored, each from its first sample after silence,
+  // faded in without a click; the loop faded out after Stop.
+  const int own = MaxStep(kTone, 0, N);
+  const size_t first = StartOf(s, kTone, once);
+  ASSERT_LT(first, s.size()) << "the one-shot was not heard from its first sample";
+  EXPECT_EQ(EndOfUnbroken(s, first, kTone), first + N);
+  const size_t second = StartOf(s, kTone, first + N);
+  ASSERT_LT(second, s.size()) << "the loop was not heard from its first sample after the pause";
+  EXPECT_GE(second, looped);
+  EXPECT_EQ(s[second - 1], Frame{}) << "not from silence";
+  EXPECT_LE(MaxStep(s, second - 1, second + kRamp), own) << "a click where the mixer resumed";
+  const size_t fade = EndOfUnbroken(s, second, kTone);
+  EXPECT_GE(fade - second, 2 * N);
+  const size_t last = LastNonZero(s);
+  ASSERT_LT(last, s.size());
+  EXPECT_GE(last + 1 - fade, 100u) << "cut off instead of faded";
+  EXPECT_LE(last + 1 - fade, kSettle);
+  EXPECT_LT(MaxStep(s, fade - 1, last + 2), kClickStep);
+  EXPECT_GE(s.size() - last, kQuiet) << "the silence was not written on";
+}
+
 // Requests the device cannot carry out change nothing and never stall the
 // audio thread: an empty sound, buffers that do not exist, more one-shots
 // than the mixer has voices.

@@ -42,6 +42,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
   // Empty when the server could not start.
   const std::string& Display() const { return display_; }
+  // The server's process id, -1 when it could not start.
+  pid_t Pid() const { return pid_; }
   std::vector<std::string> Env() const { return {"DISPLAY=" + display_}; }
 
   // xdotool with the given arguments on this display.
@@ -87,6 +89,10 @@ class Xvfb : public XServer {
 
 // The CPU time this process has used, user and system, in seconds.
 double OwnCpuSeconds();
+// The CPU time another process has used so far, all its threads, user and
+// system, in seconds, as /proc/<pid>/stat gives it (in clock ticks); 0 once
+// it is gone.
+double ProcessCpuSeconds(pid_t pid);
 
 // Polls cond every 20 ms up to timeoutMs.
 bool WaitFor(int timeoutMs, const std::function<bool()>& cond);

@@ -1,0 +1,279 @@
+// What a frame of the real program costs the whole system under Xvfb: the CPU
+// time of the program and of the X server together, per frame, in three
+// scenes on three screens, the program's present as it is against the old
+// full-frame present (SCENE_PRESENT=full), in one run.
+//
+//   FrameCost/<screen>/<scene>/full      SCENE_PRESENT=full: every frame
+//                                        converted and pushed whole
+//   FrameCost/<screen>/<scene>/current   the program as it is
+//
+// Screens: 800x600x16, 800x600x24, 1920x1080x24 (an Xvfb each). Scenes:
+//   title_still     the title, the pointer still
+//   pointer_moving  the title, the pointer moved on a circle by one xdotool
+//                   process, a step every 16 ms, all the time
+//   stage4          stage 4, its picture animating, the pointer still
+//
+// Each case starts the program afresh, brings it to its scene (checked
+// against the frames the main window composes in memory), lets it settle,
+// then reads utime + stime of both processes from /proc/<pid>/stat at the
+// start and the end of a fixed time. The reported time is that CPU time per
+// frame, program plus server, with frames counted as the time times 60 Hz:
+// the frame timer and the present's pacing run at the refresh whether or not
+// a frame shows anything new. Counters: the program's and the server's parts
+// (us a frame) and presents a second, counted by frame_probe (LD_PRELOAD) at
+// each update of the window surface.
+//
+// Options of its own, before Google Benchmark's: --seconds=N (measured, 10)
+// and --settle=N (before measuring, 2).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "e2e/Program.h"
+#include "shell/Unit3.h"
+#include "support/Processes.h"
+
+namespace {
+
+using testing_support::Program;
+using testing_support::Xvfb;
+
+constexpr double kFramesPerSecond = 60;
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void Sleep(double seconds) { usleep(useconds_t(seconds * 1e6)); }
+
+struct Options {
+  double seconds = 10;
+  double settle = 2;
+};
+
+// The 8-byte present counter frame_probe writes.
+class PresentCounter {
+ public:
+  PresentCounter() {
+    char pattern[] = "/tmp/scene-presents-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return;
+    const uint64_t zero = 0;
+    if (write(fd, &zero, sizeof zero) == sizeof zero) path_ = pattern;
+    close(fd);
+  }
+  ~PresentCounter() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  PresentCounter(const PresentCounter&) = delete;
+  PresentCounter& operator=(const PresentCounter&) = delete;
+  const std::string& Path() const { return path_; }
+  uint64_t Read() const {
+    uint64_t n = 0;
+    std::ifstream in(path_, std::ios::binary);
+    in.read(reinterpret_cast<char*>(&n), sizeof n);
+    return n;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Waits until the top left 800x600 of the screen is one of the frames the
+// main window composes for the state after `setup` (at the counts of 16 ms
+// frames in `frames`: an animation's patterns), the pointer at (x, y).
+bool WaitForView(Program& p, const std::function<void(scene::SceneState&)>& setup,
+                 const std::vector<int>& frames, int x, int y) {
+  const auto expected = testing_support::ExpectedFrames(
+      [&](shell::TForm1& f) {
+        setup(f.Scene);
+        f.Scene.MouseX = x;
+        f.Scene.MouseY = y;
+      },
+      frames);
+  Xvfb::Shot shot;
+  return p.WaitForShot(
+      shot,
+      [&](const Xvfb::Shot& s) {
+        for (const dx::Surface16& e : expected)
+          if (testing_support::Differences(e, s, {0, 0, 800, 600}) == 0) return true;
+        return false;
+      },
+      8000);
+}
+
+// The threshold raised out of the way with F1, to its highest, so that
+// stage 4 lasts the whole measurement.
+constexpr int kThresholdPresses =
+    (scene::kThresholdMax - scene::kStartThreshold) / scene::kThresholdStep;
+
+// From the title to stage 4 as a user gets there, each step checked.
+bool ToStage4(Program& p) {
+  using namespace scene;
+  const auto main = [](SceneState& s) {
+    s.ScreenNo = kMainScene;
+    s.Threshold = kThresholdMax;
+  };
+  p.ClickAt(400, 500);
+  for (int i = 0; i < kThresholdPresses; ++i) p.Key("F1");
+  if (!WaitForView(p, main, {2}, 400, 500)) return false;
+  p.ClickAt(615, 555);
+  if (!WaitForView(
+          p,
+          [&](SceneState& s) {
+            main(s);
+            s.Stage = kStageDoorOpens, s.Ticks = kTicksPopUp;
+          },
+          {100}, 615, 555))
+    return false;
+  p.ClickAt(620, 390);
+  if (!WaitForView(
+          p,
+          [&](SceneState& s) {
+            main(s);
+            s.Stage = kStageHub;
+          },
+          {100}, 620, 390))
+    return false;
+  p.ClickAt(395, 200);
+  return WaitForView(
+      p,
+      [&](SceneState& s) {
+        main(s);
+        s.Stage = kStageSoundO, s.Ticks = 1;
+      },
+      {7, 19, 32, 44, 57, 69}, 395, 200);
+}
+
+// xdotool moving the pointer on a circle about (250, 250) on the title, away
+// from its hot spots, a step every 16 ms for `seconds`: one process, one
+// connection to the server.
+std::vector<std::string> CircleMoves(double seconds) {
+  std::vector<std::string> argv{"xdotool"};
+  const int steps = int(seconds / 0.016) + 1;
+  for (int i = 0; i < steps; ++i) {
+    const double a = 2 * 3.14159265358979 * double(i) / 120;
+    argv.insert(argv.end(),
+                {"mousemove", std::to_string(250 + int(std::lround(120 * std::cos(a)))),
+                 std::to_string(250 + int(std::lround(120 * std::sin(a)))), "sleep", "0.016"});
+  }
+  return argv;
+}
+
+enum class Scene { TitleStill, PointerMoving, Stage4 };
+
+void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Options& o) {
+  if (x.Display().empty() || x.Pid() <= 0) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  PresentCounter presents;
+  std::vector<std::string> env = x.Env();
+  env.insert(env.end(), {"LD_PRELOAD=" SCENE_FRAME_PROBE, "SCENE_FRAME_PROBE=" + presents.Path()});
+  if (full) env.push_back("SCENE_PRESENT=full");
+  for (auto _ : state) {
+    Program p(x, env);
+    if (!p.WaitForWindow() || !p.WaitForTitle()) {
+      state.SkipWithError(("the title did not show: " + p.Output()).c_str());
+      return;
+    }
+    pid_t mover = -1;
+    if (scene == Scene::PointerMoving)
+      mover = testing_support::Spawn(CircleMoves(o.settle + o.seconds + 5), x.Env());
+    if (scene == Scene::Stage4 && !ToStage4(p)) {
+      state.SkipWithError("stage 4 did not show");
+      return;
+    }
+    Sleep(o.settle);
+    const double t0 = Now(), program0 = p.CpuSeconds(),
+                 server0 = testing_support::ProcessCpuSeconds(x.Pid());
+    const uint64_t presents0 = presents.Read();
+    Sleep(o.seconds);
+    const double t1 = Now(), program1 = p.CpuSeconds(),
+                 server1 = testing_support::ProcessCpuSeconds(x.Pid());
+    const uint64_t presents1 = presents.Read();
+    testing_support::Stop(mover);
+    if (!p.Running()) {
+      state.SkipWithError(("the program ended: " + p.Output()).c_str());
+      return;
+    }
+    const double frames = (t1 - t0) * kFramesPerSecond;
+    const double program = (program1 - program0) / frames, server = (server1 - server0) / frames;
+    state.SetIterationTime(program + server);
+    state.counters["program_us"] = program * 1e6;
+    state.counters["server_us"] = server * 1e6;
+    state.counters["presents_per_s"] = double(presents1 - presents0) / (t1 - t0);
+    state.counters["tick_us"] = 1e6 / double(sysconf(_SC_CLK_TCK)) / frames;
+  }
+}
+
+// Takes --seconds=N and --settle=N out of the arguments.
+Options TakeOptions(int& argc, char** argv) {
+  Options o;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+      o.seconds = std::atof(argv[i] + 10);
+    else if (std::strncmp(argv[i], "--settle=", 9) == 0)
+      o.settle = std::atof(argv[i] + 9);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = TakeOptions(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const char* screens[] = {"800x600x16", "800x600x24", "1920x1080x24"};
+  const std::pair<const char*, Scene> scenes[] = {{"title_still", Scene::TitleStill},
+                                                  {"pointer_moving", Scene::PointerMoving},
+                                                  {"stage4", Scene::Stage4}};
+  std::vector<std::unique_ptr<Xvfb>> servers;
+  int order = 0;
+  for (const char* screen : screens) {
+    servers.push_back(std::make_unique<Xvfb>(screen));
+    Xvfb* x = servers.back().get();
+    for (const auto& [name, scene] : scenes) {
+      // The two ways take turns at going first, so that a drift of the
+      // machine's load during the run favours neither.
+      const bool fullFirst = order++ % 2 == 0;
+      for (const bool full : {fullFirst, !fullFirst}) {
+        const std::string id =
+            std::string("FrameCost/") + screen + "/" + name + "/" + (full ? "full" : "current");
+        benchmark::RegisterBenchmark(id.c_str(),
+                                     [x, scene = scene, full, &options](benchmark::State& state) {
+                                       RunCase(state, *x, scene, full, options);
+                                     })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+  std::printf("%.0f s measured a case after %.0f s settling; program plus X server CPU a frame\n",
+              options.seconds, options.settle);
+  bench::RatioReporter reporter(std::map<std::string, std::string>{{"FrameCost", "full"}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
