@@ -31,9 +31,7 @@ class TSceneView {
   // The scene's rectangle on the screen, in screen pixels.
   const TRect& Shown() const { return shown_; }
   // Whether the scene shows one to one (the screen is its size).
-  bool Unscaled() const {
-    return shown_.Width() == sceneWidth_ && shown_.Height() == sceneHeight_;
-  }
+  bool Unscaled() const { return shown_.Width() == sceneWidth_ && shown_.Height() == sceneHeight_; }
   // The scene pixel under a screen position; nothing outside the scene's
   // rectangle (the bars around it, beyond the screen).
   std::optional<TPoint> ToScene(int x, int y) const;

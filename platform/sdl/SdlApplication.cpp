@@ -157,18 +157,28 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
       Terminate();
       break;
     case SDL_KEYDOWN:
+      // Alt+Enter puts the scene into a window and back; the main window
+      // never sees it.
+      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+          (e.key.keysym.mod & KMOD_ALT) != 0) {
+        if (e.key.repeat == 0) display_.ToggleWindow();
+        break;
+      }
       if (form.OnKeyDown) {
         int key = VirtualKeyOf(e.key.keysym.sym);
         const TShiftState shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
         Guarded([&] { form.OnKeyDown(key, shift); });
       }
       break;
-    case SDL_MOUSEMOTION:
-      if (surface != nullptr && surface->OnMouseMove)
+    case SDL_MOUSEMOTION: {
+      // Positions are the frame's own; beside the frame there is nothing.
+      const std::optional<TPoint> at = display_.PointerAt(e.motion.x, e.motion.y);
+      if (at && surface != nullptr && surface->OnMouseMove)
         Guarded([&] {
-          surface->OnMouseMove(ModifiersNow() | ButtonsOf(e.motion.state), e.motion.x, e.motion.y);
+          surface->OnMouseMove(ModifiersNow() | ButtonsOf(e.motion.state), at->X, at->Y);
         });
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The held buttons are counted from the events themselves, so a press
@@ -182,13 +192,14 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
         break;
       }
       heldButtons_ |= bit;
-      if (surface != nullptr && surface->OnMouseDown && bit != 0) {
+      const std::optional<TPoint> at = display_.PointerAt(e.button.x, e.button.y);
+      if (at && surface != nullptr && surface->OnMouseDown && bit != 0) {
         const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
                                     : bit == ssRight ? TMouseButton::mbRight
                                                      : TMouseButton::mbMiddle;
         const TShiftState shift = ModifiersNow() | heldButtons_ |
                                   (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
-        Guarded([&] { surface->OnMouseDown(button, shift, e.button.x, e.button.y); });
+        Guarded([&] { surface->OnMouseDown(button, shift, at->X, at->Y); });
       }
       break;
     }

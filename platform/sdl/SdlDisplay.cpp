@@ -43,6 +43,14 @@ std::vector<TDisplayMode> SdlDisplay::ListModes(int displayIndex) {
   return modes;
 }
 
+void SdlDisplay::WindowSizeFor(int desktopWidth, int desktopHeight, int frameWidth, int frameHeight,
+                               int& width, int& height) {
+  const int k = std::max(
+      1, std::min(desktopWidth * 9 / (10 * frameWidth), desktopHeight * 9 / (10 * frameHeight)));
+  width = k * frameWidth;
+  height = k * frameHeight;
+}
+
 void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, int bitCount) {
   if (window_) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) throw EDirectDrawError("DDraw.dll not loaded");
@@ -62,24 +70,37 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
 }
 
 void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
+  pointerHidden_ = pointerHidden;
   SDL_ShowCursor(pointerHidden ? SDL_DISABLE : SDL_ENABLE);
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
+  frameWidth_ = width;
+  frameHeight_ = height;
+  bitCount_ = bitCount;
+  // Wayland changes no modes; SDL stands in with a mode of its own that the
+  // compositor stretches over the output, out of shape. XWayland lists modes
+  // but only pretends to change them, for the one client that asked, through
+  // a viewport of the compositor's where the compositor takes part (Weston 10
+  // showed the 800x600 picture unscaled in a corner of its output). On both
+  // the display is taken as it is, and the frame scaled to it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  fixedMode_ = (driver != nullptr && std::string(driver) == "wayland") || OnXWayland(window_.get());
+  if (!TakeFullScreen()) throw EDirectDrawError(ModeMessage(width, height, bitCount));
+  open_ = true;
+  lost_ = true;
+  if (!Restore()) throw EDirectDrawError("Primary Surface cannot be made");
+}
+
+bool SdlDisplay::TakeFullScreen() {
   int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display < 0) display = 0;
-  // XWayland lists modes but only pretends to change them, for the one client
-  // that asked, through a viewport of the compositor's where the compositor
-  // takes part (Weston 10 showed the 800x600 picture unscaled in a corner of
-  // its output): its display is taken as it is.
-  fixedMode_ = OnXWayland(window_.get());
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(display, &desktop);
   const auto chosen = ChooseDisplayMode(
       fixedMode_ ? std::vector<TDisplayMode>{{desktop.w, desktop.h, ToBitCount(desktop.format),
                                               desktop.refresh_rate}}
                  : ListModes(display),
-      width, height, bitCount);
-  if (!chosen) throw EDirectDrawError(ModeMessage(width, height, bitCount));
-
+      frameWidth_, frameHeight_, bitCount_);
+  if (!chosen) return false;
   sdlMode_ = desktop;
   const int n = fixedMode_ ? 0 : SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
@@ -92,12 +113,11 @@ void SdlDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
   }
   if ((!fixedMode_ && SDL_SetWindowDisplayMode(window_.get(), &sdlMode_) != 0) ||
       !EnterFullScreen())
-    throw EDirectDrawError(ModeMessage(width, height, bitCount));
+    return false;
   mode_ = *chosen;
   periodNs_ = uint64_t(1000000000) / uint64_t(mode_.RefreshRate > 0 ? mode_.RefreshRate : 60);
-  open_ = true;
-  lost_ = true;
-  if (!Restore()) throw EDirectDrawError("Primary Surface cannot be made");
+  fullScreen_ = true;
+  return true;
 }
 
 bool SdlDisplay::EnterFullScreen() {
@@ -109,8 +129,17 @@ bool SdlDisplay::EnterFullScreen() {
   return entered;
 }
 
+void SdlDisplay::NoteModeGivenBack() {
+  if (fixedMode_ || guardian_ == nullptr || !VideoOnX11()) return;
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  SDL_DisplayMode now{}, desktop{};
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &now) == 0 &&
+      SDL_GetDesktopDisplayMode(display, &desktop) == 0 && now.w == desktop.w && now.h == desktop.h)
+    guardian_->ModeRestored();
+}
+
 void SdlDisplay::FocusGained() {
-  if (!open_ || !window_ || fixedMode_) return;
+  if (!open_ || !window_ || fixedMode_ || !fullScreen_) return;
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   SDL_DisplayMode now{};
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &now) != 0) return;
@@ -122,6 +151,65 @@ void SdlDisplay::FocusGained() {
   lost_ = true;
 }
 
+void SdlDisplay::ToggleWindow() {
+  if (!open_ || !window_) return;
+  if (fullScreen_) {
+    // Leaving full screen gives the desktop its own mode back.
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    NoteModeGivenBack();
+    fullScreen_ = false;
+    int display = SDL_GetWindowDisplayIndex(window_.get());
+    SDL_DisplayMode desktop{};
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0)
+      desktop.w = frameWidth_, desktop.h = frameHeight_;
+    int w = 0, h = 0;
+    WindowSizeFor(desktop.w, desktop.h, frameWidth_, frameHeight_, w, h);
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+    SDL_SetWindowSize(window_.get(), w, h);
+    const int centred = int(SDL_WINDOWPOS_CENTERED_MASK | unsigned(std::max(display, 0)));
+    SDL_SetWindowPosition(window_.get(), centred, centred);
+    SDL_SetWindowMouseRect(window_.get(), nullptr);
+  } else {
+    SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    // From the display's top left corner, as at the start: without a window
+    // manager nobody else moves the window there.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_.get()), 0), &bounds) == 0)
+      SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
+    // Back by the same rule as at the start; where no mode can be taken any
+    // more the scene stays in its window.
+    if (!TakeFullScreen()) {
+      SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+      SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+    }
+  }
+  SDL_ShowCursor(fullScreen_ && pointerHidden_ ? SDL_DISABLE : SDL_ENABLE);
+  lost_ = true;
+}
+
+std::optional<TPoint> SdlDisplay::PointerAt(int x, int y) {
+  if (surfaceWidth_ == 0) return TPoint{x, y};
+  const TRect& shown = view_.Shown();
+  // SDL moves positions outside the rectangle the pointer is kept in onto
+  // its edge, so a pointer put beside the frame by other means than moving
+  // it there (a warp) would be taken for one on the frame's edge. On the
+  // edge, the pointer's true place decides.
+  if (fullScreen_ && !view_.Unscaled() && VideoOnX11() &&
+      (x <= shown.Left || x >= shown.Right - 1 || y <= shown.Top || y >= shown.Bottom - 1)) {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_.get(), &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+  }
+  const std::optional<TPoint> p = view_.ToScene(x, y);
+  // In full screen the pointer is kept over the frame and always hidden.
+  if (!fullScreen_ && pointerHidden_) SDL_ShowCursor(p ? SDL_DISABLE : SDL_ENABLE);
+  return p;
+}
+
 bool SdlDisplay::Restore() {
   if (!window_) return false;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
@@ -130,6 +218,21 @@ bool SdlDisplay::Restore() {
   surfaceWidth_ = screen->w;
   surfaceHeight_ = screen->h;
   copy_.Prepare(screen->format);
+  view_ = TSceneView(frameWidth_, frameHeight_, screen->w, screen->h);
+  const TRect& shown = view_.Shown();
+  if (!view_.Unscaled()) {
+    scaler_ = TScaler(frameWidth_, frameHeight_, shown.Width(), shown.Height());
+    wide_.assign(size_t(frameWidth_) * size_t(frameHeight_), 0);
+    if (screen->format->BytesPerPixel != 4) {
+      if (!wideFormat_) wideFormat_.reset(SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888));
+      wideCopy_.Prepare(wideFormat_.get());
+      scaled_.assign(size_t(shown.Width()) * size_t(shown.Height()), 0);
+    }
+  }
+  // In full screen the pointer stays over the frame; beside it there is
+  // nothing to point at.
+  const SDL_Rect over{shown.Left, shown.Top, shown.Width(), shown.Height()};
+  SDL_SetWindowMouseRect(window_.get(), fullScreen_ && !view_.Unscaled() ? &over : nullptr);
   SDL_FillRect(screen, nullptr, 0);
   SDL_UpdateWindowSurface(window_.get());
   lost_ = false;
@@ -149,17 +252,54 @@ void SdlDisplay::WaitForVerticalBlank() {
   if (nextVblankNs_ + periodNs_ < after) nextVblankNs_ = after + periodNs_;
 }
 
+SDL_Rect SdlDisplay::Put(const Surface16& frame, const TRect& rect, SDL_Surface* screen) {
+  const TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0),
+                std::min(rect.Right, std::min(frame.Width(), frameWidth_)),
+                std::min(rect.Bottom, std::min(frame.Height(), frameHeight_))};
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return {0, 0, 0, 0};
+  const TRect& shown = view_.Shown();
+  auto* base = static_cast<uint8_t*>(screen->pixels);
+  const size_t pitch = size_t(screen->pitch), bytes = screen->format->BytesPerPixel;
+  const auto at = [&](int x, int y) {
+    return base + size_t(shown.Top + y) * pitch + size_t(shown.Left + x) * bytes;
+  };
+  if (view_.Unscaled()) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      copy_.CopyRow(frame.Row(y) + r.Left, at(r.Left, y), r.Width());
+    return {shown.Left + r.Left, shown.Top + r.Top, r.Width(), r.Height()};
+  }
+  // Only what the change reaches is scaled, from the frame's rows it reads.
+  const TRect reach = scaler_.Reach(r);
+  const TRect reads = scaler_.Reads(reach);
+  const FrameCopy& widen = bytes == 4 ? copy_ : wideCopy_;
+  const size_t fw = size_t(frameWidth_);
+  for (int y = reads.Top; y < reads.Bottom; ++y)
+    widen.CopyRow(frame.Row(y) + reads.Left, wide_.data() + size_t(y) * fw + size_t(reads.Left),
+                  reads.Width());
+  if (bytes == 4) {
+    scaler_.Scale(reach, wide_.data(), fw, reinterpret_cast<uint32_t*>(at(0, 0)), pitch / 4);
+  } else {
+    const size_t sw = size_t(shown.Width());
+    scaler_.Scale(reach, wide_.data(), fw, scaled_.data(), sw);
+    SDL_ConvertPixels(reach.Width(), reach.Height(), SDL_PIXELFORMAT_XRGB8888,
+                      scaled_.data() + size_t(reach.Top) * sw + size_t(reach.Left), int(sw * 4),
+                      screen->format->format, at(reach.Left, reach.Top), screen->pitch);
+  }
+  return {shown.Left + reach.Left, shown.Top + reach.Top, reach.Width(), reach.Height()};
+}
+
 void SdlDisplay::Present(const Surface16& frame) {
   if (!open_ || lost_ || !window_) return;
   WaitForVerticalBlank();
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
-  if (screen == nullptr || screen->format->format != formatOfMode_) {
+  if (screen == nullptr || screen->format->format != formatOfMode_ || screen->w != surfaceWidth_ ||
+      screen->h != surfaceHeight_) {
     lost_ = true;
     return;
   }
-  const int w = std::min(frame.Width(), screen->w), h = std::min(frame.Height(), screen->h);
-  if (!copy_.Copy(frame, screen, w, h)) return;
-  const SDL_Rect shown{0, 0, w, h};
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+  const SDL_Rect shown = Put(frame, {0, 0, frameWidth_, frameHeight_}, screen);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   SDL_UpdateWindowSurfaceRects(window_.get(), &shown, 1);
   ++presents_;
 }
@@ -176,14 +316,7 @@ void SdlDisplay::Close() {
   if (!window_) return;
   // Leaving full screen gives the desktop its own mode back.
   SDL_SetWindowFullscreen(window_.get(), 0);
-  if (open_ && !fixedMode_ && guardian_ != nullptr && VideoOnX11()) {
-    const int display = SDL_GetWindowDisplayIndex(window_.get());
-    SDL_DisplayMode now{}, desktop{};
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &now) == 0 &&
-        SDL_GetDesktopDisplayMode(display, &desktop) == 0 && now.w == desktop.w &&
-        now.h == desktop.h)
-      guardian_->ModeRestored();
-  }
+  if (open_ && fullScreen_) NoteModeGivenBack();
   if (gone_) BeforeDestroyingGoneWindow(window_.get());
   window_.reset();
   open_ = false;

@@ -3,17 +3,25 @@
 // The window is made when the main window is first shown (ShowWindow); the
 // display mode is changed when the drawing surface initialises (Open). The
 // 16-bit frame is copied, or converted where the display runs at another
-// depth, into the window's surface at its top left corner.
+// depth, into the window's surface: one to one where the surface is the
+// frame's size, else scaled into the largest rectangle of the frame's shape
+// that fits, centred, black around it (a mode larger than the frame, a
+// display that does not change modes, a window).
+//
+// Alt+Enter (ToggleWindow) puts the scene into a window of the desktop's own
+// mode and back into full screen.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DXDraw.h"
 #include "platform/DisplayMode.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/SdlFrameCopy.h"
 #include "platform/sdl/SdlPtr.h"
 
@@ -61,31 +69,68 @@ class SdlDisplay : public IDisplayDevice {
   // when the focus went, but nothing restores the window, so SDL does not
   // take the mode again by itself: the display does.
   void FocusGained();
+  // Called by the message loop for Alt+Enter: from full screen into a window
+  // of the desktop's own mode, or back, taking the mode by the same rule as
+  // at the start. Nothing before the display is open.
+  void ToggleWindow();
+  bool FullScreen() const { return fullScreen_; }
+  // Called by the message loop for every pointer position over the window:
+  // the frame's pixel there, or nothing beside the frame. In a window the
+  // system pointer shows beside the frame and is hidden over it.
+  std::optional<TPoint> PointerAt(int x, int y);
+
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }
   // The mode taken by Open.
   const TDisplayMode& Mode() const { return mode_; }
+  // Where the frame shows on the window's surface.
+  const TSceneView& View() const { return view_; }
 
   // The display modes SDL offers for the window's display.
   static std::vector<TDisplayMode> ListModes(int displayIndex);
+  // The size of the window the scene goes into on a desktop of the given
+  // size: the largest whole multiple of the frame that fits in nine tenths
+  // of it, the frame's own size at the least.
+  static void WindowSizeFor(int desktopWidth, int desktopHeight, int frameWidth, int frameHeight,
+                            int& width, int& height);
 
  private:
   void WaitForVerticalBlank();
-  // Takes the full-screen mode chosen by Open; false when SDL refuses it.
+  // Chooses the mode by the rule and takes it in full screen; false when no
+  // mode fits or SDL refuses it.
+  bool TakeFullScreen();
+  // Takes the full-screen mode chosen; false when SDL refuses it.
   bool EnterFullScreen();
+  // Tells the guardian when the desktop has its own mode again.
+  void NoteModeGivenBack();
+  // Copies the frame's rectangle (frame pixels) onto the window's surface,
+  // scaled where the view says, and returns where on the surface it went.
+  SDL_Rect Put(const Surface16& frame, const TRect& rect, SDL_Surface* screen);
+
   DisplayModeGuardian* guardian_;
   SdlWindowPtr window_;
   bool open_ = false;
   bool lost_ = false;
+  bool fullScreen_ = true;
+  bool pointerHidden_ = false;
+  int frameWidth_ = 800, frameHeight_ = 600, bitCount_ = 16;
   TDisplayMode mode_;
   SDL_DisplayMode sdlMode_{};
-  // The display's own mode is used as it is (XWayland): full screen on the
-  // desktop, no mode change.
+  // The display's own mode is used as it is (Wayland, XWayland): full
+  // screen on the desktop, no mode change.
   bool fixedMode_ = false;
   bool gone_ = false;
   uint32_t formatOfMode_ = 0;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   FrameCopy copy_;
+  TSceneView view_;
+  TScaler scaler_;
+  // The frame widened to 32 bits (in the surface's format, or XRGB8888
+  // where the surface has another depth), which the scaler reads.
+  std::vector<uint32_t> wide_;
+  FrameCopy wideCopy_;
+  SdlPixelFormatPtr wideFormat_;
+  std::vector<uint32_t> scaled_;  // a scaled rectangle before it is converted
   uint64_t presents_ = 0;
   uint64_t nextVblankNs_ = 0;
   uint64_t periodNs_ = 16666667;

@@ -14,6 +14,7 @@ struct SdlDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+  void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
 };
 
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
@@ -21,5 +22,6 @@ using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using TtfFontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+using SdlPixelFormatPtr = std::unique_ptr<SDL_PixelFormat, SdlDeleter>;
 
 }  // namespace dx

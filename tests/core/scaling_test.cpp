@@ -72,26 +72,25 @@ TEST_P(ToSceneTest, MapsScreenPositionsOntoTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, ToSceneTest,
-    ::testing::Values(
-        PointCase{"UnscaledTopLeft", 800, 600, 0, 0, TPoint{0, 0}},
-        PointCase{"UnscaledBottomRight", 800, 600, 799, 599, TPoint{799, 599}},
-        PointCase{"UnscaledJustRight", 800, 600, 800, 0, std::nullopt},
-        PointCase{"UnscaledJustBelow", 800, 600, 0, 600, std::nullopt},
-        PointCase{"UnscaledNegative", 800, 600, -1, 5, std::nullopt},
-        PointCase{"WideLeftEdge", 1920, 1080, 240, 0, TPoint{0, 0}},
-        PointCase{"WideLeftBar", 1920, 1080, 239, 0, std::nullopt},
-        PointCase{"WideLeftBarCorner", 1920, 1080, 0, 0, std::nullopt},
-        PointCase{"WideRightEdge", 1920, 1080, 1679, 1079, TPoint{799, 599}},
-        PointCase{"WideRightBar", 1920, 1080, 1680, 10, std::nullopt},
-        PointCase{"WideRightBarCorner", 1920, 1080, 1919, 0, std::nullopt},
-        PointCase{"WideMiddle", 1920, 1080, 960, 540, TPoint{400, 300}},
-        PointCase{"WideStartButton", 1920, 1080, 240 + 720, 900, TPoint{400, 500}},
-        PointCase{"WideBelow", 1920, 1080, 960, 1080, std::nullopt},
-        PointCase{"TallTopBar", 1280, 1024, 640, 31, std::nullopt},
-        PointCase{"TallTopEdge", 1280, 1024, 640, 32, TPoint{400, 0}},
-        PointCase{"TallBottomEdge", 1280, 1024, 640, 991, TPoint{400, 599}},
-        PointCase{"TallBottomBar", 1280, 1024, 640, 992, std::nullopt},
-        PointCase{"Same1024Corner", 1024, 768, 1023, 767, TPoint{799, 599}}),
+    ::testing::Values(PointCase{"UnscaledTopLeft", 800, 600, 0, 0, TPoint{0, 0}},
+                      PointCase{"UnscaledBottomRight", 800, 600, 799, 599, TPoint{799, 599}},
+                      PointCase{"UnscaledJustRight", 800, 600, 800, 0, std::nullopt},
+                      PointCase{"UnscaledJustBelow", 800, 600, 0, 600, std::nullopt},
+                      PointCase{"UnscaledNegative", 800, 600, -1, 5, std::nullopt},
+                      PointCase{"WideLeftEdge", 1920, 1080, 240, 0, TPoint{0, 0}},
+                      PointCase{"WideLeftBar", 1920, 1080, 239, 0, std::nullopt},
+                      PointCase{"WideLeftBarCorner", 1920, 1080, 0, 0, std::nullopt},
+                      PointCase{"WideRightEdge", 1920, 1080, 1679, 1079, TPoint{799, 599}},
+                      PointCase{"WideRightBar", 1920, 1080, 1680, 10, std::nullopt},
+                      PointCase{"WideRightBarCorner", 1920, 1080, 1919, 0, std::nullopt},
+                      PointCase{"WideMiddle", 1920, 1080, 960, 540, TPoint{400, 300}},
+                      PointCase{"WideStartButton", 1920, 1080, 240 + 720, 900, TPoint{400, 500}},
+                      PointCase{"WideBelow", 1920, 1080, 960, 1080, std::nullopt},
+                      PointCase{"TallTopBar", 1280, 1024, 640, 31, std::nullopt},
+                      PointCase{"TallTopEdge", 1280, 1024, 640, 32, TPoint{400, 0}},
+                      PointCase{"TallBottomEdge", 1280, 1024, 640, 991, TPoint{400, 599}},
+                      PointCase{"TallBottomBar", 1280, 1024, 640, 992, std::nullopt},
+                      PointCase{"Same1024Corner", 1024, 768, 1023, 767, TPoint{799, 599}}),
     CaseName());
 
 // ---------------------------------------------------------------------------
@@ -257,13 +256,12 @@ TEST_P(ScalerFactorTest, ChangesStayWithinTheirReach) {
   }
 }
 
-const auto kUp = ::testing::Values(FactorCase{"OnePointEight", 144, 108},
-                                   FactorCase{"OnePointTwoEight", 102, 77},
-                                   FactorCase{"Two", 160, 120},
-                                   FactorCase{"ThreePointSix", 288, 216});
+const auto kUp = ::testing::Values(
+    FactorCase{"OnePointEight", 144, 108}, FactorCase{"OnePointTwoEight", 102, 77},
+    FactorCase{"Two", 160, 120}, FactorCase{"ThreePointSix", 288, 216});
 INSTANTIATE_TEST_SUITE_P(Factors, ScalerFactorTest, kUp, CaseName());
-INSTANTIATE_TEST_SUITE_P(Down, ScalerFactorTest,
-                         ::testing::Values(FactorCase{"Smaller", 64, 48}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Down, ScalerFactorTest, ::testing::Values(FactorCase{"Smaller", 64, 48}),
+                         CaseName());
 INSTANTIATE_TEST_SUITE_P(Factors, ScalerUpTest, kUp, CaseName());
 
 }  // namespace

@@ -23,6 +23,8 @@ struct Screen {
 
 class TitleTest : public ::testing::TestWithParam<Screen> {};
 
+// On a screen of other sizes the scene is scaled to fill it: the screens
+// test has those.
 TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   const Screen& screen = GetParam();
   Program p(screen.xvfbScreen);
@@ -34,20 +36,13 @@ TEST_P(TitleTest, TitleIsShownWhereItBelongsAndEscEndsWithZero) {
   EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("title-") + screen.name);
   ASSERT_EQ(shot.width, screen.width);
   ASSERT_EQ(shot.height, screen.height);
-  // The scene is shown unscaled at the top left; the rest stays black.
-  for (int y = 0; y < shot.height; y += 5)
-    for (int x = 0; x < shot.width; x += 5) {
-      if (x >= 800 || y >= 600) {
-        ASSERT_EQ(shot.At(x, y), 0u) << x << "," << y;
-      }
-    }
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, TitleTest,
                          ::testing::Values(Screen{"Depth16", "800x600x16", 800, 600},
-                                           Screen{"Depth24Only1024", "1024x768x24", 1024, 768}),
+                                           Screen{"Depth24", "800x600x24", 800, 600}),
                          CaseName());
 
 // Counts the pixels of a colour in a screenshot, as the 16-bit display

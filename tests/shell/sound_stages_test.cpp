@@ -28,13 +28,7 @@ using namespace testing_support;
 
 // The samples of a stored sound, as the device plays them.
 Stream StoredSound(int item) {
-  const dx::TWave wave = dx::ParseWave(shell::WaveItems()[size_t(item)].Wave);
-  Stream s(wave.Data.size() / sizeof(SampleFrame));
-  for (size_t i = 0; i < s.size(); ++i) {
-    const uint8_t* p = wave.Data.data() + i * sizeof(SampleFrame);
-    s[i] = {int16_t(uint16_t(p[0] | p[1] << 8)), int16_t(uint16_t(p[2] | p[3] << 8))};
-  }
-  return s;
+  return testing_support::FramesOf(dx::ParseWave(shell::WaveItems()[size_t(item)].Wave));
 }
 
 const Stream kO = StoredSound(scene::kWaveO);

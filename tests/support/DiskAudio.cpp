@@ -63,6 +63,15 @@ size_t LastNonZero(const Stream& s) {
   return s.size();
 }
 
+Stream FramesOf(const dx::TWave& wave) {
+  Stream s(wave.Data.size() / sizeof(SampleFrame));
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t* p = wave.Data.data() + i * sizeof(SampleFrame);
+    s[i] = {int16_t(uint16_t(p[0] | p[1] << 8)), int16_t(uint16_t(p[2] | p[3] << 8))};
+  }
+  return s;
+}
+
 int Peak(const Stream& s, size_t from, size_t to) {
   int peak = 0;
   for (size_t i = from; i < std::min(to, s.size()); ++i)

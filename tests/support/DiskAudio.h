@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Wave.h"
+
 namespace testing_support {
 
 struct SampleFrame {
@@ -44,6 +46,9 @@ class DiskAudio {
  private:
   std::string path_;
 };
+
+// The sample frames of a sound (16-bit stereo, as the stored sounds are).
+Stream FramesOf(const dx::TWave& wave);
 
 // How many frames from `at` on equal the sound played from its frame
 // `soundAt`, looping.

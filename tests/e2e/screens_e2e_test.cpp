@@ -1,0 +1,152 @@
+// The real program on screens without an 800x600 mode: the scene fills the
+// largest 4:3 rectangle of the screen, pixel for pixel what the program's
+// scaler makes of the frame composed in memory, black around it; clicks reach
+// it where it shows and nowhere beside it. And Alt+Enter on a real X server:
+// into a window of the desktop's own mode and back, with the stage timer and
+// the looping sound going on unbroken.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "e2e/Program.h"
+#include "e2e/Screens.h"
+#include "scene/SceneState.h"
+#include "shell/StoredData.h"
+#include "support/Desktops.h"
+#include "support/DiskAudio.h"
+#include "support/NamedCases.h"
+
+namespace {
+
+using namespace testing_support;
+using testing_support::PrintTo;
+
+struct ScreenCase {
+  const char* name;
+  int width, height;
+};
+
+class ScaledScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// The title fills the screen's largest 4:3 rectangle, the start button is
+// clicked where it shows and the main scene follows.
+TEST_P(ScaledScreenTest, TheSceneFillsTheScreenAndTakesClicksWhereItShows) {
+  const ScreenCase& c = GetParam();
+  Program p(std::to_string(c.width) + "x" + std::to_string(c.height) + "x24");
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  Player play(p, Placement::On(c.width, c.height));
+  const std::string name = std::string("screen-") + c.name;
+  ASSERT_TRUE(play.WaitForTitle(name + "-title")) << p.Output();
+  play.ClickAt(400, 500);
+  ASSERT_TRUE(play.WaitForView(name + "-stage0", InMainScene));
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreenTest,
+                         ::testing::Values(ScreenCase{"Wide1920x1080", 1920, 1080},
+                                           ScreenCase{"Same1024x768", 1024, 768}),
+                         CaseName());
+
+// Beside the scene there is nothing to click: on the title, in the bar right
+// of the close button and at its height (the close button's hot spot has no
+// right or top bound), a click ends nothing, and moving there does not move
+// the cursor.
+TEST(ScaledScreenTest, AClickBesideTheSceneDoesNothing) {
+  Program p("1920x1080x24");
+  ASSERT_FALSE(p.X().Display().empty());
+  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+  Player play(p, Placement::On(1920, 1080));
+  ASSERT_TRUE(play.WaitForTitle("beside-title")) << p.Output();
+  p.Move(1800, 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  p.Click();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(p.Running()) << "a click beside the scene closed the program";
+  // Still the title, the cursor where it last was over the scene.
+  EXPECT_TRUE(play.WaitForView("beside-title-after", [](scene::SceneState&) {}));
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
+// Where the sound heard from `from` on starts from its first frame and goes
+// on unbroken (past its fade-in), and for how many frames.
+struct Unbroken {
+  size_t start = 0, frames = 0;
+};
+Unbroken FindUnbroken(const Stream& s, const Stream& sound, size_t from) {
+  // Longer than the fade-in of a start from silence.
+  constexpr size_t kFade = 600;
+  for (size_t r = from; r + kFade < s.size(); ++r) {
+    const size_t n = Matching(s, r + kFade, sound, kFade);
+    if (n >= 4096) return {r, kFade + n};
+  }
+  return {};
+}
+
+// On Xorg with several modes: in the sound stage with its timer running,
+// Alt+Enter puts the scene into a window of the desktop's own mode, showing
+// the scene as it is, and Alt+Enter again takes 800x600 once more; the stage
+// timer forces stage 7 at the threshold as if nothing had happened, and "o"
+// loops unbroken all the while.
+TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
+  XorgDummy x(24);
+  ASSERT_FALSE(x.Display().empty()) << x.Log();
+  DiskAudio audio(StreamFile());
+  std::vector<std::string> env = x.Env();
+  const auto sound = audio.Env();
+  env.insert(env.end(), sound.begin(), sound.end());
+  Program p(x, env);
+  Player full(p, Placement{});
+  ASSERT_TRUE(full.WaitForTitle("switch-title")) << p.Output();
+  ASSERT_EQ(x.ScreenSize(), "800x600");
+  p.Key("F2");  // the threshold at 10
+  full.SetThreshold(10);
+  const auto enteredFrom = audio.Written();
+  ASSERT_TRUE(PlayToSoundStage(full, "switch"));
+  // Stage 4 began at its click, some 300 ms before its view was seen.
+  const auto entered = std::chrono::steady_clock::now();
+
+  // Into a window: the desktop's mode, the scene one to one in the middle of
+  // the screen (the largest multiple of 800x600 within nine tenths of
+  // 1920x1080 is 800x600), no window manager to frame it.
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "1920x1080"; })) << x.ScreenSize();
+  Player windowed(p, Placement{560, 240, 800, 600});
+  windowed.SetThreshold(10);
+  EXPECT_TRUE(windowed.MoveUntilSeen("switch-windowed", 395, 200, InSoundStage, kSixPatterns));
+
+  // And back, by the same rule as at the start.
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "800x600"; })) << x.ScreenSize();
+  EXPECT_TRUE(full.MoveUntilSeen("switch-back", 395, 200, InSoundStage, kSixPatterns));
+
+  // Ten ticks after stage 4 began, stage 7 comes and the sound stops.
+  ASSERT_TRUE(full.WaitForView(
+      "switch-stage7",
+      [](scene::SceneState& s) {
+        InMainScene(s);
+        s.Stage = scene::kStageRunOut, s.Ticks = scene::kTicksRunOut;
+      },
+      {2}, 15000));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - entered).count();
+  EXPECT_GE(seconds, 9.0);
+  EXPECT_LE(seconds, 11.0);
+  const Stream s = audio.Recorded();
+  const Stream o = FramesOf(dx::ParseWave(shell::WaveItems()[size_t(scene::kWaveO)].Wave));
+  const Unbroken heard = FindUnbroken(s, o, enteredFrom);
+  // From its start to the fade at stage 7, some nine seconds at 44,100
+  // frames a second, both switches among them.
+  EXPECT_GE(heard.frames, size_t(9 * 44100)) << "the sound broke off " << heard.frames
+                                               << " frames after it started";
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  EXPECT_EQ(x.ScreenSize(), "1920x1080");
+}
+
+}  // namespace
