@@ -104,8 +104,6 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   Player full(p, Placement{});
   ASSERT_TRUE(full.WaitForTitle("switch-title")) << p.Output();
   ASSERT_EQ(x.ScreenSize(), "800x600");
-  p.Key("F2");  // the threshold at 10
-  full.SetThreshold(10);
   const auto enteredFrom = audio.Written();
   ASSERT_TRUE(PlayToSoundStage(full, "switch"));
   // Stage 4 began at its click, some 300 ms before its view was seen.
@@ -117,7 +115,6 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   p.Key("alt+Return");
   EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "1920x1080"; })) << x.ScreenSize();
   Player windowed(p, Placement{560, 240, 800, 600});
-  windowed.SetThreshold(10);
   EXPECT_TRUE(windowed.MoveUntilSeen("switch-windowed", 395, 200, InSoundStage, kSixPatterns));
 
   // And back, by the same rule as at the start.
@@ -125,24 +122,25 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "800x600"; })) << x.ScreenSize();
   EXPECT_TRUE(full.MoveUntilSeen("switch-back", 395, 200, InSoundStage, kSixPatterns));
 
-  // Ten ticks after stage 4 began, stage 7 comes and the sound stops.
+  // Twenty ticks (the threshold) after stage 4 began, stage 7 comes and the
+  // sound stops.
   ASSERT_TRUE(full.WaitForView(
       "switch-stage7",
       [](scene::SceneState& s) {
         InMainScene(s);
         s.Stage = scene::kStageRunOut, s.Ticks = scene::kTicksRunOut;
       },
-      {2}, 15000));
+      {2}, 25000));
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - entered).count();
-  EXPECT_GE(seconds, 9.0);
-  EXPECT_LE(seconds, 11.0);
+  EXPECT_GE(seconds, 19.0);
+  EXPECT_LE(seconds, 21.0);
   const Stream s = audio.Recorded();
   const Stream o = FramesOf(dx::ParseWave(shell::WaveItems()[size_t(scene::kWaveO)].Wave));
   const Unbroken heard = FindUnbroken(s, o, enteredFrom);
-  // From its start to the fade at stage 7, some nine seconds at 44,100
+  // From its start to the fade at stage 7, some nineteen seconds at 44,100
   // frames a second, both switches among them.
-  EXPECT_GE(heard.frames, size_t(9 * 44100)) << "the sound broke off " << heard.frames
+  EXPECT_GE(heard.frames, size_t(19 * 44100)) << "the sound broke off " << heard.frames
                                                << " frames after it started";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
