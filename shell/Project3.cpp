@@ -38,6 +38,7 @@ void PrintHelp(const std::string& title) {
       "  Esc  end the program; the desktop gets its display mode back\n"
       "  F1   raise the threshold by 10 (up to 200)\n"
       "  F2   lower the threshold by 10 (down to 10)\n"
+      "  Alt+Enter  into a window and back into full screen\n"
       "The close button at the top right ends the program on the title screen and\n"
       "leads back to the title from everywhere else.\n"
       "\n"

@@ -45,8 +45,7 @@ ExpectedScreen::ExpectedScreen(const dx::Surface16& frame, const Placement& at) 
       .Scale({0, 0, at.w, at.h}, wide.data(), 800, pixels_.data(), size_t(at.w));
 }
 
-ExpectedScreen::Difference ExpectedScreen::Differences(const XServer::Shot& shot,
-                                                      bool all) const {
+ExpectedScreen::Difference ExpectedScreen::Differences(const XServer::Shot& shot, bool all) const {
   Difference d;
   if (shot.width < at_.x + at_.w || shot.height < at_.y + at_.h) {
     d.count = -1;
@@ -124,8 +123,7 @@ bool Player::WaitForView(const std::string& name,
     const ExpectedScreen* nearest = &expected[0];
     for (const ExpectedScreen& e : expected) {
       const auto d = e.Differences(shot, true);
-      if (closest.count < 0 || (d.count >= 0 && d.count < closest.count))
-        closest = d, nearest = &e;
+      if (closest.count < 0 || (d.count >= 0 && d.count < closest.count)) closest = d, nearest = &e;
     }
     SaveShot(nearest->AsShot(shot.width, shot.height), name + "-expected");
     ADD_FAILURE() << name << " not shown: " << closest.count << " pixels differ in ("
@@ -178,18 +176,17 @@ bool PlayToSoundStage(Player& play, const std::string& name) {
   play.ClickAt(615, 555);
   // The pop-up comes at the second tick, which stops the stage timer; left
   // before that, the timer would go on counting in stage 2.
-  if (!play.WaitForView(
-          name + "-stage1-pop-up",
-          [](scene::SceneState& s) {
-            InMainScene(s);
-            s.Stage = scene::kStageDoorOpens, s.Ticks = scene::kTicksPopUp;
-          },
-          {100}))
+  if (!play.WaitForView(name + "-stage1-pop-up",
+                        [](scene::SceneState& s) {
+                          InMainScene(s);
+                          s.Stage = scene::kStageDoorOpens, s.Ticks = scene::kTicksPopUp;
+                        },
+                        {100}))
     return false;
   play.ClickAt(620, 390);
-  if (!play.WaitForView(
-          name + "-stage2", [](scene::SceneState& s) { InMainScene(s), s.Stage = scene::kStageHub; },
-          {100}))
+  if (!play.WaitForView(name + "-stage2",
+                        [](scene::SceneState& s) { InMainScene(s), s.Stage = scene::kStageHub; },
+                        {100}))
     return false;
   play.ClickAt(395, 200);
   return play.WaitForView(name + "-stage4", InSoundStage, kSixPatterns);

@@ -48,7 +48,7 @@ TEST(CommandLineTest, HelpAndVersionAnswerAndEndWithZeroWithoutAWindow) {
     }
     EXPECT_EQ(a.output.rfind(version, 0), 0u) << a.output;
     for (const std::string& line :
-         {std::string("Esc"), std::string("F1"), std::string("F2"),
+         {std::string("Esc"), std::string("F1"), std::string("F2"), std::string("Alt+Enter"),
           std::string("  Data1 below the working directory\n"),
           "  " + (folder / "Data1").string() + "\n",
           "  " + (folder / ".." / "share" / "project3" / "Data1").lexically_normal().string() +

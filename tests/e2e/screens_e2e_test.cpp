@@ -140,8 +140,8 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   const Unbroken heard = FindUnbroken(s, o, enteredFrom);
   // From its start to the fade at stage 7, some nineteen seconds at 44,100
   // frames a second, both switches among them.
-  EXPECT_GE(heard.frames, size_t(19 * 44100)) << "the sound broke off " << heard.frames
-                                               << " frames after it started";
+  EXPECT_GE(heard.frames, size_t(19 * 44100))
+      << "the sound broke off " << heard.frames << " frames after it started";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   EXPECT_EQ(x.ScreenSize(), "1920x1080");
