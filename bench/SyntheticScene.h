@@ -33,7 +33,7 @@ class NoDisplay : public dx::IDisplayDevice {
   void Open(int, int, int, bool) override {}
   bool Lost() override { return false; }
   bool Restore() override { return true; }
-  void Present(const dx::Surface16&) override {}
+  void Present(const dx::Surface16&, const std::vector<dx::TRect>&) override {}
   void Close() override {}
 };
 

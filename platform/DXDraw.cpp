@@ -1,11 +1,67 @@
 #include "DXDraw.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace dx {
+
+namespace {
+
+int64_t Area(const TRect& r) { return int64_t(r.Width()) * r.Height(); }
+
+TRect Union(const TRect& a, const TRect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+// Closed overlap: rectangles that touch merge too.
+bool Touch(const TRect& a, const TRect& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+}  // namespace
+
+void MergeRects(std::vector<TRect>& rects, const TRect& bounds, size_t most) {
+  size_t kept = 0;
+  for (const TRect& r : rects) {
+    const TRect c{std::max(r.Left, bounds.Left), std::max(r.Top, bounds.Top),
+                  std::min(r.Right, bounds.Right), std::min(r.Bottom, bounds.Bottom)};
+    if (c.Left < c.Right && c.Top < c.Bottom) rects[kept++] = c;
+  }
+  rects.resize(kept);
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+        if (Touch(rects[i], rects[j])) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          merged = true;
+        }
+  }
+  while (rects.size() > std::max<size_t>(most, 1)) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const int64_t added = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + std::ptrdiff_t(bj));
+  }
+  // Beyond three quarters of the surface, one copy of the whole is cheaper
+  // than rectangles of it.
+  int64_t covered = 0;
+  for (const TRect& r : rects) covered += Area(r);
+  if (covered * 4 > Area(bounds) * 3) rects.assign(1, bounds);
+}
 
 void TDirectDrawCanvas::TextOut(int x, int y, const std::string& text) {
   // A solid brush would draw the text cell's background; the scene only ever
   // draws with a clear brush.
-  draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size);
+  draw_->drawnTexts_.push_back(
+      draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size));
 }
 
 void TDirectDrawCanvas::Prepare(const std::string& text) {
@@ -18,7 +74,17 @@ void TDirectDrawCanvas::Release() {
   Font.Size = 8;
 }
 
-TDXDraw::TDXDraw(IDisplayDevice& device, ITextRenderer& text) : device_(device), text_(text) {}
+TDXDraw::TDXDraw(IDisplayDevice& device, ITextRenderer& text) : device_(device), text_(text) {
+  // Room for a scene's sprites and texts, so that the looks and the lists of
+  // changes of the frames do not grow (allocate) in the frames themselves.
+  for (TFrameLook* look : {&next_, &shown_}) {
+    look->Sprites.reserve(kLookRoom);
+    look->Texts.reserve(kLookRoom);
+  }
+  shownTexts_.reserve(kLookRoom);
+  drawnTexts_.reserve(kLookRoom);
+  changed_.reserve(4 * kLookRoom);
+}
 
 TDXDraw::~TDXDraw() { Finalize(); }
 
@@ -32,6 +98,7 @@ void TDXDraw::Initialize() {
 }
 
 void TDXDraw::RestoreAll() {
+  shownKnown_ = false;
   back_.Fill(0);
   for (TDXImageList* list : imageLists_) list->MakeDisplayCopies();
 }
@@ -47,8 +114,45 @@ bool TDXDraw::CanDraw() {
 
 TDirectDrawCanvas& TDXDraw::Canvas() { return canvas_; }
 
+bool TDXDraw::ShowsLook() const {
+  return shownKnown_ && shown_ == next_ && !device_.PresentsEveryFrame();
+}
+
+void TDXDraw::FlipChanges() {
+  if (!initialized_) return;
+  const TRect whole = back_.ClientRect();
+  changed_.clear();
+  if (!shownKnown_ || device_.PresentsEveryFrame() ||
+      shown_.Sprites.size() != next_.Sprites.size()) {
+    changed_.push_back(whole);
+  } else {
+    for (size_t i = 0; i < next_.Sprites.size(); ++i) {
+      const TSpriteLook& was = shown_.Sprites[i];
+      const TSpriteLook& now = next_.Sprites[i];
+      if (was == now) continue;
+      if (was.Image != nullptr) changed_.push_back(was.Bounds);
+      if (now.Image != nullptr) changed_.push_back(now.Bounds);
+    }
+    if (shown_.Texts != next_.Texts) {
+      changed_.insert(changed_.end(), shownTexts_.begin(), shownTexts_.end());
+      changed_.insert(changed_.end(), drawnTexts_.begin(), drawnTexts_.end());
+    }
+    MergeRects(changed_, whole);
+  }
+  device_.Present(back_, changed_);
+  // Swapped, not copied: the storage goes round from frame to frame.
+  std::swap(shown_, next_);
+  std::swap(shownTexts_, drawnTexts_);
+  drawnTexts_.clear();
+  shownKnown_ = true;
+}
+
 void TDXDraw::Flip() {
-  if (initialized_) device_.Present(back_);
+  if (!initialized_) return;
+  changed_.assign(1, back_.ClientRect());
+  device_.Present(back_, changed_);
+  shownKnown_ = false;
+  drawnTexts_.clear();
 }
 
 void TDXDraw::Finalize() {

@@ -1,5 +1,6 @@
-// The drawing surface: an 800x600 16-bit back surface in memory, composed at
-// every frame and presented on the display in exclusive full screen.
+// The drawing surface: an 800x600 16-bit back surface in memory, composed
+// for every frame that shows something new and presented on the display in
+// exclusive full screen, of it only what changed since the last frame shown.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "ImageList.h"
 #include "Input.h"
 #include "Ports.h"
+#include "SpriteEngine.h"
 #include "Surface16.h"
 
 namespace dx {
@@ -17,6 +19,30 @@ enum class TBrushStyle { bsSolid, bsClear };
 enum class TCursor { crDefault, crNone };
 
 class TDXDraw;
+
+// A text a frame writes on the back surface.
+struct TTextLook {
+  int X = 0, Y = 0;
+  std::string Text;
+  TColor Color = clBlack;
+  int Size = 8;  // points
+  bool operator==(const TTextLook&) const = default;
+};
+
+// Everything that decides a frame's pixels: what each sprite draws, in the
+// draw order, and the texts written over them. Frames of one look are the
+// same pixels (the pictures and the surfaces unchanged).
+struct TFrameLook {
+  std::vector<TSpriteLook> Sprites;
+  std::vector<TTextLook> Texts;
+  bool operator==(const TFrameLook&) const = default;
+};
+
+// The rectangles clipped to `bounds` and merged in place, overlapping and
+// touching ones into one, until at most `most` are left (merging the pair
+// that adds the least area first); all of `bounds` where they would cover
+// most of it.
+void MergeRects(std::vector<TRect>& rects, const TRect& bounds, size_t most = 8);
 
 // The back surface's text context, valid until Release().
 class TDirectDrawCanvas {
@@ -66,6 +92,17 @@ class TDXDraw {
   Surface16& Surface() { return back_; }
   void Fill(uint16_t pixel) { back_.Fill(pixel); }
   TDirectDrawCanvas& Canvas();
+  // The look of the frame being made, for the frame's routine to fill in
+  // before it composes (its storage is kept from frame to frame).
+  TFrameLook& Look() { return next_; }
+  // Whether the screen shows a frame of that look already, so that the frame
+  // needs neither composing nor presenting.
+  bool ShowsLook() const;
+  // Presents the frame composed for that look: of it, what changed since the
+  // frame shown last (sprites whose look changed, where they were and where
+  // they are; texts that changed), all of it after the surfaces were made.
+  void FlipChanges();
+  // Presents the whole frame, its look unknown.
   void Flip();
   // Gives the display back; called at the end of the run.
   void Finalize();
@@ -76,6 +113,13 @@ class TDXDraw {
   IDisplayDevice& device_;
   ITextRenderer& text_;
   Surface16 back_;
+  // The look of the frame being made and of the one on the screen, and where
+  // their texts were drawn; the screen's unknown after the surfaces were
+  // made, when everything is to be shown.
+  static constexpr size_t kLookRoom = 16;
+  TFrameLook next_, shown_;
+  bool shownKnown_ = false;
+  std::vector<TRect> shownTexts_, drawnTexts_, changed_;
   TDirectDrawCanvas canvas_{*this};
   std::vector<TDXImageList*> imageLists_;
   bool initialized_ = false;

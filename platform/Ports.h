@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/Surface16.h"
 #include "platform/Wave.h"
@@ -37,9 +38,14 @@ class IDisplayDevice {
   virtual bool Lost() = 0;
   // Makes the lost surfaces again; false when that cannot be done yet.
   virtual bool Restore() = 0;
-  // Waits for the vertical blank, then shows the frame one to one at the
-  // window's place. Failures are ignored.
-  virtual void Present(const Surface16& frame) = 0;
+  // Waits for the vertical blank, then shows the frame at the window's
+  // place. Of its pixels only those inside `changed` (frame pixels) differ
+  // from the frame shown last; all of them are shown again after Open and
+  // after Restore. Failures are ignored.
+  virtual void Present(const Surface16& frame, const std::vector<TRect>& changed) = 0;
+  // Whether every frame is to be composed and shown whole, changed or not,
+  // as frames were shown before only their changes were; kept to compare.
+  virtual bool PresentsEveryFrame() const { return false; }
   // Gives the desktop its own mode back; called once at the end.
   virtual void Close() = 0;
 };
@@ -49,8 +55,9 @@ class ITextRenderer {
  public:
   virtual ~ITextRenderer() = default;
   // The top left corner of the text cell at (x, y), no background box.
-  virtual void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
-                       int pointSize) = 0;
+  // Returns the rectangle of the surface it may have drawn into.
+  virtual TRect TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+                        int pointSize) = 0;
   // Renders the text ahead of its TextOut, so that drawing it then reuses
   // what was rendered; renderers that keep nothing ignore it.
   virtual void Prepare(const std::string& text, TColor color, int pointSize) {

@@ -39,6 +39,14 @@ void TImageSprite::Draw(Surface16& surface) {
   Image->StretchDraw(surface, BoundsRect(), AnimStart + int(std::trunc(AnimPos)));
 }
 
+TSpriteLook TImageSprite::Look() const {
+  const int pattern = AnimStart + int(std::trunc(AnimPos));
+  // StretchDraw draws nothing for a pattern the picture does not have.
+  if (Image == nullptr || pattern < 0 || pattern >= Image->PatternCount())
+    return {nullptr, 0, BoundsRect()};
+  return {Image, pattern, BoundsRect()};
+}
+
 void TDXSpriteEngine::Insert(std::unique_ptr<TSprite> sprite) {
   TSprite* raw = sprite.get();
   moveOrder_.push_back(std::move(sprite));
@@ -62,6 +70,16 @@ void TDXSpriteEngine::Draw(Surface16& surface) {
   const TRect area = surface.ClientRect();
   for (TSprite* s : drawOrder_)
     if (s->Visible && OverlapRect(s->BoundsRect(), area)) s->Draw(surface);
+}
+
+void TDXSpriteEngine::Look(const TRect& surface, std::vector<TSpriteLook>& looks) const {
+  looks.clear();
+  for (const TSprite* s : drawOrder_) {
+    TSpriteLook look = s->Look();
+    if (!s->Visible || !OverlapRect(look.Bounds, surface)) look.Image = nullptr;
+    if (look.Image == nullptr) look = {};
+    looks.push_back(look);
+  }
 }
 
 }  // namespace dx

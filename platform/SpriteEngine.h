@@ -23,6 +23,16 @@ class TComponent {
   virtual ~TComponent() = default;
 };
 
+// What a sprite puts on the surface in a frame: its picture, the pattern of
+// it and where. Two frames in which every sprite has the same look draw the
+// same pixels.
+struct TSpriteLook {
+  const TPictureCollectionItem* Image = nullptr;  // nothing drawn when null
+  int Pattern = 0;
+  TRect Bounds;
+  bool operator==(const TSpriteLook&) const = default;
+};
+
 class TSprite {
  public:
   explicit TSprite(TDXSpriteEngine& parent) : engine_(&parent) {}
@@ -48,6 +58,9 @@ class TSprite {
   virtual void Draw(Surface16& surface) { (void)surface; }
   // Called once per frame by the engine's Move, in creation order.
   virtual void FrameUpdate(int moveCount) { (void)moveCount; }
+  // What Draw would draw now, whatever the surface; a sprite that draws no
+  // picture has none.
+  virtual TSpriteLook Look() const { return {nullptr, 0, BoundsRect()}; }
 
  private:
   TDXSpriteEngine* engine_;
@@ -70,6 +83,7 @@ class TImageSprite : public TSprite {
   void FrameUpdate(int moveCount) override;
   // Draws pattern AnimStart + trunc(AnimPos), if it exists, into the bounds.
   void Draw(Surface16& surface) override;
+  TSpriteLook Look() const override;
 };
 
 class TDXSpriteEngine {
@@ -94,6 +108,10 @@ class TDXSpriteEngine {
   // Frees the sprites marked dead.
   void Dead();
   void Draw(Surface16& surface);
+  // What Draw would draw on a surface of the given rectangle, sprite by
+  // sprite in the draw order, into `looks` (its storage kept); a sprite Draw
+  // would leave out has no picture.
+  void Look(const TRect& surface, std::vector<TSpriteLook>& looks) const;
 
   int Count() const { return int(moveOrder_.size()); }
   TSprite& operator[](int i) const { return *moveOrder_.at(size_t(i)); }

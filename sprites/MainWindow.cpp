@@ -19,13 +19,18 @@ Kind& Create(dx::TDXSpriteEngine& engine, const dx::TDXImageList& images,
   return sprite;
 }
 
-// The back surface's text context set for the threshold: clear brush, red,
-// 16 points.
-dx::TDirectDrawCanvas& ThresholdCanvas(dx::TDXDraw& draw) {
+// The threshold as a frame writes it: red, 16 points, at its place.
+dx::TTextLook ThresholdLook(const scene::SceneState& s) {
+  return {kThresholdTextX, kThresholdTextY, ThresholdText(s), dx::clRed, kThresholdFontSize};
+}
+
+// The back surface's text context set for a text: clear brush, its colour and
+// size.
+dx::TDirectDrawCanvas& CanvasFor(dx::TDXDraw& draw, const dx::TTextLook& text) {
   dx::TDirectDrawCanvas& canvas = draw.Canvas();
   canvas.Brush.Style = dx::TBrushStyle::bsClear;
-  canvas.Font.Color = dx::clRed;
-  canvas.Font.Size = kThresholdFontSize;
+  canvas.Font.Color = text.Color;
+  canvas.Font.Size = text.Size;
   return canvas;
 }
 
@@ -69,8 +74,9 @@ std::string ThresholdText(const scene::SceneState& s) { return std::to_string(s.
 
 void PrepareThresholdText(dx::TDXDraw& draw, const scene::SceneState& s) {
   if (s.ScreenNo == scene::kTitleScreen) return;
-  dx::TDirectDrawCanvas& canvas = ThresholdCanvas(draw);
-  canvas.Prepare(ThresholdText(s));
+  const dx::TTextLook text = ThresholdLook(s);
+  dx::TDirectDrawCanvas& canvas = CanvasFor(draw, text);
+  canvas.Prepare(text.Text);
   canvas.Release();
 }
 
@@ -80,22 +86,36 @@ void MoveSprites(dx::TDXSpriteEngine& engine, int lagCount) {
   engine.Dead();
 }
 
-void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s) {
+void FrameLook(dx::TDXDraw& draw, const dx::TDXSpriteEngine& engine, const scene::SceneState& s) {
+  dx::TFrameLook& look = draw.Look();
+  engine.Look(draw.Surface().ClientRect(), look.Sprites);
+  look.Texts.clear();
+  if (s.ScreenNo != scene::kTitleScreen) look.Texts.push_back(ThresholdLook(s));
+}
+
+void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const dx::TFrameLook& look) {
   draw.Fill(0);
   engine.Draw(draw.Surface());
-  if (s.ScreenNo != scene::kTitleScreen) {
-    dx::TDirectDrawCanvas& canvas = ThresholdCanvas(draw);
-    canvas.TextOut(kThresholdTextX, kThresholdTextY, ThresholdText(s));
+  for (const dx::TTextLook& text : look.Texts) {
+    dx::TDirectDrawCanvas& canvas = CanvasFor(draw, text);
+    canvas.TextOut(text.X, text.Y, text.Text);
     canvas.Release();
   }
+}
+
+void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s) {
+  FrameLook(draw, engine, s);
+  DrawFrame(draw, engine, draw.Look());
 }
 
 void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount) {
   if (!draw.CanDraw()) return;
   MoveSprites(engine, lagCount);
-  DrawFrame(draw, engine, s);
-  draw.Flip();
+  FrameLook(draw, engine, s);
+  if (draw.ShowsLook()) return;
+  DrawFrame(draw, engine, draw.Look());
+  draw.FlipChanges();
 }
 
 }  // namespace sprites

@@ -46,13 +46,21 @@ void PrepareThresholdText(dx::TDXDraw& draw, const scene::SceneState& s);
 // frame's move count, then the removal of dead sprites.
 void MoveSprites(dx::TDXSpriteEngine& engine, int lagCount);
 
+// What the frame about to be drawn shows, into the surface's look: the
+// sprites as they are after their updates, and the threshold in red in the
+// top right corner away from the title screen.
+void FrameLook(dx::TDXDraw& draw, const dx::TDXSpriteEngine& engine, const scene::SceneState& s);
+
 // Steps 4 to 6 of the frame: the back surface filled with black, the sprites
-// drawn from bottom to top, and the threshold in red in the top right corner
-// away from the title screen.
+// drawn from bottom to top, and the texts of the look over them.
+void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const dx::TFrameLook& look);
 void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s);
 
 // The whole frame of DXTimer1Timer: nothing at all while the surface cannot
-// be drawn on; else the sprites moved, the frame drawn and presented.
+// be drawn on; else the sprites moved and, where that changed what the
+// screen shows, the frame drawn and presented. A frame that would look as
+// the last one shown is neither composed nor presented: it would come out
+// the same.
 void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount);
 

@@ -273,10 +273,12 @@ int SdlApplication::Run(TForm& form) {
     if (frames && !terminated_) {
       const uint64_t before = display_.PresentCount();
       Guarded([&] { form.FrameTimer->Idle(active_); });
-      // A frame that showed nothing (the surface cannot be drawn on) has not
-      // waited for the display; wait a refresh interval here instead of
-      // spinning.
-      if (display_.PresentCount() == before && !terminated_) WaitForEvent(form, kRefreshMs);
+      // A frame that showed nothing (nothing changed, or the surface cannot
+      // be drawn on) has not waited for the display: the loop waits for the
+      // next refresh here instead, or for an event before it.
+      if (display_.PresentCount() == before && !terminated_)
+        WaitForEvent(form, std::max(1, display_.Window() != nullptr ? display_.MsToNextRefresh()
+                                                                    : kRefreshMs));
     }
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();

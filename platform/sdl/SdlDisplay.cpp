@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,12 @@ std::string ModeMessage(int width, int height, int bitCount) {
 }
 
 }  // namespace
+
+SdlDisplay::SdlDisplay(DisplayModeGuardian* guardian) : guardian_(guardian) {
+  const char* present = std::getenv("SCENE_PRESENT");
+  fullPresents_ = present != nullptr && std::string(present) == "full";
+  shownRects_.reserve(16);
+}
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
@@ -239,17 +246,30 @@ bool SdlDisplay::Restore() {
   return true;
 }
 
+uint64_t SdlDisplay::NextRefresh(uint64_t nowNs) const {
+  // The first refresh at or after now, and never the one of the last present
+  // or one before it: one present a refresh, as a vertical blank allows.
+  const uint64_t next = nowNs <= gridNs_ ? 0 : (nowNs - gridNs_ + periodNs_ - 1) / periodNs_;
+  return presents_ == 0 ? next : std::max(next, lastRefresh_ + 1);
+}
+
 void SdlDisplay::WaitForVerticalBlank() {
   // The window surface is shown without waiting for the display, so the wait
-  // is kept here: one present a refresh interval, as a vertical-blank wait
-  // would allow.
+  // is kept here, on a grid of the refresh interval: a frame that comes late
+  // waits for the next refresh after it, as it would for a vertical blank,
+  // and is not shown at once.
   const uint64_t now = NowNs();
-  if (nextVblankNs_ == 0) nextVblankNs_ = now;
-  if (now < nextVblankNs_)
-    std::this_thread::sleep_for(std::chrono::nanoseconds(nextVblankNs_ - now));
-  nextVblankNs_ += periodNs_;
-  const uint64_t after = NowNs();
-  if (nextVblankNs_ + periodNs_ < after) nextVblankNs_ = after + periodNs_;
+  if (gridNs_ == 0) gridNs_ = now;
+  lastRefresh_ = NextRefresh(now);
+  const uint64_t at = gridNs_ + lastRefresh_ * periodNs_;
+  if (now < at) std::this_thread::sleep_for(std::chrono::nanoseconds(at - now));
+}
+
+int SdlDisplay::MsToNextRefresh() const {
+  const uint64_t now = NowNs();
+  if (gridNs_ == 0) return int(periodNs_ / 1000000);
+  const uint64_t at = gridNs_ + NextRefresh(now) * periodNs_;
+  return at <= now ? 0 : int((at - now + 999999) / 1000000);
 }
 
 SDL_Rect SdlDisplay::Put(const Surface16& frame, const TRect& rect, SDL_Surface* screen) {
@@ -288,7 +308,7 @@ SDL_Rect SdlDisplay::Put(const Surface16& frame, const TRect& rect, SDL_Surface*
   return {shown.Left + reach.Left, shown.Top + reach.Top, reach.Width(), reach.Height()};
 }
 
-void SdlDisplay::Present(const Surface16& frame) {
+void SdlDisplay::Present(const Surface16& frame, const std::vector<TRect>& changed) {
   if (!open_ || lost_ || !window_) return;
   WaitForVerticalBlank();
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
@@ -298,9 +318,16 @@ void SdlDisplay::Present(const Surface16& frame) {
     return;
   }
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-  const SDL_Rect shown = Put(frame, {0, 0, frameWidth_, frameHeight_}, screen);
+  shownRects_.clear();
+  if (fullPresents_) {
+    shownRects_.push_back(Put(frame, {0, 0, frameWidth_, frameHeight_}, screen));
+  } else {
+    for (const TRect& r : changed)
+      if (const SDL_Rect s = Put(frame, r, screen); s.w > 0 && s.h > 0) shownRects_.push_back(s);
+  }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-  SDL_UpdateWindowSurfaceRects(window_.get(), &shown, 1);
+  if (!shownRects_.empty())
+    SDL_UpdateWindowSurfaceRects(window_.get(), shownRects_.data(), int(shownRects_.size()));
   ++presents_;
 }
 

@@ -33,7 +33,9 @@ class SdlDisplay : public IDisplayDevice {
  public:
   // The guardian, where there is one, is told of every change of the X
   // display mode.
-  explicit SdlDisplay(DisplayModeGuardian* guardian = nullptr) : guardian_(guardian) {}
+  // SCENE_PRESENT=full in the environment shows every frame whole, changed
+  // or not (to compare with showing only what changed).
+  explicit SdlDisplay(DisplayModeGuardian* guardian = nullptr);
   ~SdlDisplay() override;
 
   // Makes the borderless main window, at least of the given client size and
@@ -45,7 +47,8 @@ class SdlDisplay : public IDisplayDevice {
   void Open(int width, int height, int bitCount, bool pointerHidden) override;
   bool Lost() override { return lost_; }
   bool Restore() override;
-  void Present(const Surface16& frame) override;
+  void Present(const Surface16& frame, const std::vector<TRect>& changed) override;
+  bool PresentsEveryFrame() const override { return fullPresents_; }
   void Close() override;
 
   // Called by the message loop for events that invalidate the window's
@@ -81,6 +84,9 @@ class SdlDisplay : public IDisplayDevice {
 
   // Counts presents, so that the loop can tell whether a frame showed.
   uint64_t PresentCount() const { return presents_; }
+  // Milliseconds until the next refresh at which a present would go out,
+  // for the loop to wait out a frame that showed nothing new.
+  int MsToNextRefresh() const;
   // The mode taken by Open.
   const TDisplayMode& Mode() const { return mode_; }
   // Where the frame shows on the window's surface.
@@ -96,6 +102,8 @@ class SdlDisplay : public IDisplayDevice {
 
  private:
   void WaitForVerticalBlank();
+  // The refresh a present made now would go out at.
+  uint64_t NextRefresh(uint64_t nowNs) const;
   // Chooses the mode by the rule and takes it in full screen; false when no
   // mode fits or SDL refuses it.
   bool TakeFullScreen();
@@ -130,9 +138,14 @@ class SdlDisplay : public IDisplayDevice {
   std::vector<uint32_t> wide_;
   FrameCopy wideCopy_;
   SdlPixelFormatPtr wideFormat_;
-  std::vector<uint32_t> scaled_;  // a scaled rectangle before it is converted
+  std::vector<uint32_t> scaled_;      // a scaled rectangle before it is converted
+  std::vector<SDL_Rect> shownRects_;  // what the last present pushed
+  bool fullPresents_ = false;
   uint64_t presents_ = 0;
-  uint64_t nextVblankNs_ = 0;
+  // Refreshes come at gridNs_ + k * periodNs_; the last present went out at
+  // the refresh numbered lastRefresh_.
+  uint64_t gridNs_ = 0;
+  uint64_t lastRefresh_ = 0;
   uint64_t periodNs_ = 16666667;
 };
 

@@ -103,10 +103,11 @@ void SdlTextRenderer::Prepare(const std::string& text, TColor color, int pointSi
   if (!text.empty()) Render(text, color, PointsToPixels(pointSize));
 }
 
-void SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
-                              TColor color, int pointSize) {
-  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return;
+TRect SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
+                               TColor color, int pointSize) {
+  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return {};
   BlitKeyedRuns(surface, x, y, cached_.runs);
+  return {x, y, x + cached_.runs.Width(), y + cached_.runs.Height()};
 }
 
 }  // namespace dx

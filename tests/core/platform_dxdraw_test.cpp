@@ -27,7 +27,10 @@ class FakeDisplay : public dx::IDisplayDevice {
     if (canRestore) lost = false;
     return canRestore;
   }
-  void Present(const Surface16& frame) override { presented.push_back(frame); }
+  void Present(const Surface16& frame, const std::vector<dx::TRect>& rects) override {
+    presented.push_back(frame);
+    changed.push_back(rects);
+  }
   void Close() override { ++closes; }
 
   std::string openError;
@@ -36,6 +39,7 @@ class FakeDisplay : public dx::IDisplayDevice {
   int opens = 0, restores = 0, closes = 0;
   std::vector<int> opened;
   std::vector<Surface16> presented;
+  std::vector<std::vector<dx::TRect>> changed;
 };
 
 class FakeText : public dx::ITextRenderer {
@@ -46,10 +50,11 @@ class FakeText : public dx::ITextRenderer {
     TColor color;
     int size;
   };
-  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
-               int pointSize) override {
+  dx::TRect TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+                    int pointSize) override {
     target = &surface;
     calls.push_back({x, y, text, color, pointSize});
+    return {x, y, x + 8 * int(text.size()), y + pointSize};
   }
   std::vector<Call> calls;
   Surface16* target = nullptr;

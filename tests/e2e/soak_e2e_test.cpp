@@ -248,9 +248,11 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   // while the display is set up) and the loop runs.
   std::atomic<bool> drawing = false;
   const auto sceneFrame = form.DXTimer1.OnTimer;
+  uint64_t frames = 0;
   form.DXTimer1.OnTimer = [&](int lag) {
     if (!drawing) probe.SetEnabled(true);
     drawing = true;
+    ++frames;
     sceneFrame(lag);
   };
 
@@ -276,8 +278,11 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   const uint64_t presents = app.Display().PresentCount();
-  std::printf("ticks: %zu of the stage timer, %zu of the probe; %llu frames in %.1f s\n",
-              stageTicks.size(), probeTicks.size(), static_cast<unsigned long long>(presents), ran);
+  std::printf(
+      "ticks: %zu of the stage timer, %zu of the probe; %llu frames, %llu of them presented, in "
+      "%.1f s\n",
+      stageTicks.size(), probeTicks.size(), static_cast<unsigned long long>(frames),
+      static_cast<unsigned long long>(presents), ran);
   const auto report = [](const char* what, const std::vector<int64_t>& ticks) {
     if (ticks.empty()) return int64_t(0);
     const int64_t worst = *std::max_element(ticks.begin(), ticks.end());
@@ -296,8 +301,9 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   for (size_t i = 1; i < probeTimes.size(); ++i)
     EXPECT_NEAR(double(probeTimes[i] - probeTimes[i - 1]), 1000.0, 100.0) << "probe tick " << i;
   EXPECT_GT(stageTicks.size(), 0u) << "the random input never started the stage timer";
-  // Frames ran at about the refresh rate while the scene had the focus.
-  EXPECT_GT(double(presents), ran * 20);
+  // Frames ran at about the refresh rate while the scene had the focus (only
+  // those that changed something were presented).
+  EXPECT_GT(double(frames), ran * 20);
 }
 
 }  // namespace

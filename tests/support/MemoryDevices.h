@@ -34,25 +34,38 @@ class MemoryDisplay : public dx::IDisplayDevice {
     ++restores;
     return true;
   }
-  void Present(const dx::Surface16& frame) override {
+  // `last` is the frame as it was presented; `screen` what a screen would
+  // show after it, built from the changed rectangles alone.
+  void Present(const dx::Surface16& frame, const std::vector<dx::TRect>& changed) override {
     ++presents;
     last = frame;
+    if (screen.Width() != frame.Width() || screen.Height() != frame.Height())
+      screen = dx::Surface16(frame.Width(), frame.Height());
+    for (const dx::TRect& r : changed) {
+      pushed += int64_t(r.Width()) * r.Height();
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) screen.Row(y)[x] = frame.At(x, y);
+    }
   }
+  bool PresentsEveryFrame() const override { return everyFrame; }
   void Close() override { closed = true; }
 
   bool opened = false, closed = false, lost = false, restorable = true, pointerHidden = false;
   dx::TDisplayMode openedWith;
   int restores = 0, presents = 0;
-  dx::Surface16 last;
+  int64_t pushed = 0;  // pixels of all changed rectangles
+  bool everyFrame = false;
+  dx::Surface16 last, screen;
 };
 
 // Draws no text, and keeps what it was asked to draw last.
 class RecordingText : public dx::ITextRenderer {
  public:
-  void TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
-               int pointSize) override {
+  dx::TRect TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
+                    int pointSize) override {
     last = {x, y, text, color, pointSize};
     ++drawn;
+    return {x, y, x + 10 * int(text.size()), y + pointSize};
   }
   struct Call {
     int x = 0, y = 0;
