@@ -6,8 +6,11 @@
 
 #include "platform/DXDraw.h"
 #include "platform/ImageList.h"
+#include "support/NamedCases.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using dx::Surface16;
 using dx::TColor;
@@ -38,8 +41,11 @@ class FakeDisplay : public dx::IDisplayDevice {
   bool canRestore = true;
   int opens = 0, restores = 0, closes = 0;
   std::vector<int> opened;
+  bool PresentsEveryFrame() const override { return everyFrame; }
+
   std::vector<Surface16> presented;
   std::vector<std::vector<dx::TRect>> changed;
+  bool everyFrame = false;
 };
 
 class FakeText : public dx::ITextRenderer {
@@ -233,6 +239,175 @@ TEST(DXDraw, CanvasWritesOnBackSurfaceWithFontAndReleaseResets) {
   EXPECT_EQ(canvas.Font.Color, dx::clBlack);
   EXPECT_EQ(canvas.Font.Size, 8);
   EXPECT_EQ(canvas.Brush.Style, dx::TBrushStyle::bsSolid);
+}
+
+// ---------------------------------------------------------------------------
+// What a frame changes, and what it presents
+
+}  // namespace
+
+namespace dx {
+void PrintTo(const TRect& r, std::ostream* os) {
+  *os << "(" << r.Left << ", " << r.Top << ")-(" << r.Right << ", " << r.Bottom << ")";
+}
+}  // namespace dx
+
+namespace {
+
+struct MergeCase {
+  const char* name;
+  std::vector<dx::TRect> rects;
+  std::vector<dx::TRect> merged;
+};
+
+class MergeRectsTest : public ::testing::TestWithParam<MergeCase> {};
+
+// Clipped to the surface, overlapping and touching ones one rectangle, at
+// most eight, and the whole surface where they would cover most of it.
+TEST_P(MergeRectsTest, MergesAsFewAsMakeSense) {
+  std::vector<dx::TRect> rects = GetParam().rects;
+  dx::MergeRects(rects, {0, 0, 800, 600});
+  EXPECT_EQ(rects, GetParam().merged);
+}
+
+std::vector<dx::TRect> Squares(int n) {
+  std::vector<dx::TRect> r;
+  for (int i = 0; i < n; ++i) r.push_back({i * 70, 0, i * 70 + 10, 10});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeRectsTest,
+    ::testing::Values(
+        MergeCase{"Nothing", {}, {}},
+        MergeCase{"EmptyOnesDropped", {{5, 5, 5, 9}, {1, 1, 2, 2}}, {{1, 1, 2, 2}}},
+        MergeCase{"ClippedToTheSurface",
+                  {{-10, -10, 20, 20}, {790, 590, 900, 700}},
+                  {{0, 0, 20, 20}, {790, 590, 800, 600}}},
+        MergeCase{"OutsideDropped", {{800, 0, 900, 10}}, {}},
+        MergeCase{"OverlappingMerge", {{0, 0, 32, 32}, {16, 16, 48, 48}}, {{0, 0, 48, 48}}},
+        MergeCase{"TouchingMerge", {{0, 0, 32, 32}, {32, 0, 64, 32}}, {{0, 0, 64, 32}}},
+        MergeCase{"ApartKept",
+                  {{0, 0, 32, 32}, {100, 100, 132, 132}},
+                  {{0, 0, 32, 32}, {100, 100, 132, 132}}},
+        MergeCase{"ChainMergesThrough",
+                  {{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}},
+                  {{0, 0, 30, 10}}},
+        MergeCase{"EightKept", Squares(8), Squares(8)},
+        // The two that add the least area (any neighbours here) merge first.
+        MergeCase{"NineBecomeEight",
+                  Squares(9),
+                  {{0, 0, 80, 10},
+                   {140, 0, 150, 10},
+                   {210, 0, 220, 10},
+                   {280, 0, 290, 10},
+                   {350, 0, 360, 10},
+                   {420, 0, 430, 10},
+                   {490, 0, 500, 10},
+                   {560, 0, 570, 10}}},
+        MergeCase{"MostOfTheSurfaceIsAllOfIt",
+                  {{0, 0, 800, 460}, {0, 470, 800, 600}},
+                  {{0, 0, 800, 600}}}),
+    testing_support::CaseName());
+
+// A fixture with two sprites over the surface, drawn as the frame routine
+// draws, and presented by what changed.
+struct ChangeFixture : DrawFixture {
+  dx::TDXSpriteEngine engine;
+  dx::TImageSprite& a = engine.Create<dx::TImageSprite>();
+  dx::TImageSprite& b = engine.Create<dx::TImageSprite>();
+
+  ChangeFixture() {
+    draw.Initialize();
+    a.Image = &images[0];
+    a.X = 10, a.Y = 20, a.Width = 4, a.Height = 2;
+    b.Image = &images[1];
+    b.X = 100, b.Y = 200, b.Width = 2, b.Height = 2;
+  }
+  // One frame: the look, and where it differs, the composition and the
+  // present. Whether it was presented.
+  bool Frame(const std::string& written = "") {
+    dx::TFrameLook& look = draw.Look();
+    engine.Look(draw.Surface().ClientRect(), look.Sprites);
+    look.Texts.clear();
+    if (!written.empty()) look.Texts.push_back({700, 6, written, dx::clRed, 16});
+    if (draw.ShowsLook()) return false;
+    draw.Fill(0);
+    engine.Draw(draw.Surface());
+    for (const dx::TTextLook& t : look.Texts) draw.Canvas().TextOut(t.X, t.Y, t.Text);
+    draw.FlipChanges();
+    return true;
+  }
+  const std::vector<dx::TRect>& LastChanged() const { return display.changed.back(); }
+};
+
+const dx::TRect kWholeSurface{0, 0, 800, 600};
+
+TEST(DXDrawChanges, TheFirstFrameIsPresentedWholeAndAnUnchangedOneNotAtAll) {
+  ChangeFixture f;
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), std::vector<dx::TRect>{kWholeSurface});
+  EXPECT_FALSE(f.Frame()) << "nothing changed";
+  // The animation position moved, but not to another pattern.
+  f.b.AnimPos = 0.5;
+  EXPECT_FALSE(f.Frame());
+  EXPECT_EQ(f.display.presented.size(), 1u);
+}
+
+// A sprite whose place, pattern or picture changed: where it was and where it
+// is, nothing else.
+TEST(DXDrawChanges, ASpriteThatChangesGivesWhereItWasAndWhereItIs) {
+  ChangeFixture f;
+  f.Frame();
+  f.a.X = 300;
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{10, 20, 14, 22}, {300, 20, 304, 22}}));
+  f.b.AnimPos = 1;  // its next pattern
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{100, 200, 102, 202}}));
+  f.b.Visible = false;
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{100, 200, 102, 202}}));
+  // A pattern the picture does not have draws nothing either.
+  f.b.Visible = true;
+  f.b.AnimPos = 7;
+  EXPECT_FALSE(f.Frame());
+  f.a.Image = &f.images[1];
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{300, 20, 304, 22}}));
+}
+
+// A text that changes, comes or goes: the cells it was and is drawn in.
+TEST(DXDrawChanges, ATextThatChangesGivesItsCells) {
+  ChangeFixture f;
+  f.Frame();
+  ASSERT_TRUE(f.Frame("20%"));
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 724, 14}}));
+  EXPECT_FALSE(f.Frame("20%"));
+  ASSERT_TRUE(f.Frame("200%"));
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 14}}));
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 14}}));
+}
+
+// After the surfaces were made again the screen is unknown: everything.
+TEST(DXDrawChanges, AfterARestoreEverythingIsPresented) {
+  ChangeFixture f;
+  f.Frame();
+  f.display.lost = true;
+  ASSERT_TRUE(f.draw.CanDraw());
+  ASSERT_TRUE(f.Frame());
+  EXPECT_EQ(f.LastChanged(), std::vector<dx::TRect>{kWholeSurface});
+}
+
+// A display that wants every frame whole gets them, changed or not.
+TEST(DXDrawChanges, ADisplayThatWantsEveryFrameGetsEveryFrameWhole) {
+  ChangeFixture f;
+  f.display.everyFrame = true;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(f.Frame());
+    EXPECT_EQ(f.LastChanged(), std::vector<dx::TRect>{kWholeSurface});
+  }
 }
 
 }  // namespace
