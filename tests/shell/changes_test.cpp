@@ -25,8 +25,8 @@ class ChangesTest : public ShellTest {
     CopyPictures();
     Build();
     whole.everyFrame = true;
-    wholeForm = std::make_unique<shell::TForm1>(shell::FormServices{
-        app, whole, text, clock, std::make_unique<RecordingSoundDevice>()});
+    wholeForm = std::make_unique<shell::TForm1>(
+        shell::FormServices{app, whole, text, clock, std::make_unique<RecordingSoundDevice>()});
     wholeForm->DXDraw1.Initialize();
   }
   void TearDown() override {
@@ -72,7 +72,8 @@ TEST_F(ChangesTest, TheScreenIsAlwaysTheWholeFrame) {
         int key = chance(50) ? dx::VK_F1 : dx::VK_F2;
         Both([&](shell::TForm1& f) { f.FormKeyDown(key, 0); });
       }
-      if (chance(10)) Both([&](shell::TForm1& f) {
+      if (chance(10))
+        Both([&](shell::TForm1& f) {
           if (f.Timer1.Enabled()) f.Timer1Timer();
         });
       if (chance(1)) display.lost = whole.lost = true;
@@ -87,11 +88,11 @@ TEST_F(ChangesTest, TheScreenIsAlwaysTheWholeFrame) {
           FAIL() << "seed " << seed << ", step " << step << ": row " << y << " differs";
     }
   }
-  std::printf("%lld frames, %lld of them presented; %lld pixels pushed, %.3f of presenting "
-              "every frame whole\n",
-              static_cast<long long>(frames), static_cast<long long>(presented),
-              static_cast<long long>(display.pushed),
-              double(display.pushed) / double(whole.pushed));
+  std::printf(
+      "%lld frames, %lld of them presented; %lld pixels pushed, %.3f of presenting "
+      "every frame whole\n",
+      static_cast<long long>(frames), static_cast<long long>(presented),
+      static_cast<long long>(display.pushed), double(display.pushed) / double(whole.pushed));
   EXPECT_LT(display.pushed * 4, whole.pushed) << "not much is left out";
 }
 
