@@ -48,8 +48,9 @@ TEST_F(DisplayPacing, ALateFrameWaitsForTheNextRefreshAndSoDoesTheOneAfterIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(39));
   display.Present(frame, whole);
   const auto late = Clock::now();
-  // 39 ms after a refresh: out at the third refresh after it.
-  EXPECT_GE(MsBetween(last, late), 3 * period - 1.0);
+  // 39 ms after a refresh: out at the third refresh after it (the time a present
+  // takes to return moves the measured refreshes by a little).
+  EXPECT_GE(MsBetween(last, late), 3 * period - 4.0);
   display.Present(frame, whole);
   EXPECT_GE(MsBetween(late, Clock::now()), 0.8 * period) << "the frame after the late one";
   display.Close();
