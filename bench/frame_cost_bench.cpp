@@ -43,6 +43,7 @@
 
 #include "RatioReporter.h"
 #include "e2e/Program.h"
+#include "e2e/Screens.h"
 #include "shell/Unit3.h"
 #include "support/Processes.h"
 
@@ -94,90 +95,40 @@ class PresentCounter {
   std::string path_;
 };
 
-// Waits until the top left 800x600 of the screen is one of the frames the
-// main window composes for the state after `setup` (at the counts of 16 ms
-// frames in `frames`: an animation's patterns), the pointer at (x, y).
-bool WaitForView(Program& p, const std::function<void(scene::SceneState&)>& setup,
-                 const std::vector<int>& frames, int x, int y) {
-  const auto expected = testing_support::ExpectedFrames(
-      [&](shell::TForm1& f) {
-        setup(f.Scene);
-        f.Scene.MouseX = x;
-        f.Scene.MouseY = y;
-      },
-      frames);
-  Xvfb::Shot shot;
-  return p.WaitForShot(
-      shot,
-      [&](const Xvfb::Shot& s) {
-        for (const dx::Surface16& e : expected)
-          if (testing_support::Differences(e, s, {0, 0, 800, 600}) == 0) return true;
-        return false;
-      },
-      8000);
-}
-
 // The threshold raised out of the way with F1, to its highest, so that
 // stage 4 lasts the whole measurement.
 constexpr int kThresholdPresses =
     (scene::kThresholdMax - scene::kStartThreshold) / scene::kThresholdStep;
 
-// From the title to stage 4 as a user gets there, each step checked.
-bool ToStage4(Program& p) {
-  using namespace scene;
-  const auto main = [](SceneState& s) {
-    s.ScreenNo = kMainScene;
-    s.Threshold = kThresholdMax;
-  };
-  p.ClickAt(400, 500);
+// From the title to stage 4 as a user gets there, each step checked against
+// the frames the main window composes in memory, where the screen shows them.
+bool ToStage4(Program& p, testing_support::Player& play) {
   for (int i = 0; i < kThresholdPresses; ++i) p.Key("F1");
-  if (!WaitForView(p, main, {2}, 400, 500)) return false;
-  p.ClickAt(615, 555);
-  if (!WaitForView(
-          p,
-          [&](SceneState& s) {
-            main(s);
-            s.Stage = kStageDoorOpens, s.Ticks = kTicksPopUp;
-          },
-          {100}, 615, 555))
-    return false;
-  p.ClickAt(620, 390);
-  if (!WaitForView(
-          p,
-          [&](SceneState& s) {
-            main(s);
-            s.Stage = kStageHub;
-          },
-          {100}, 620, 390))
-    return false;
-  p.ClickAt(395, 200);
-  return WaitForView(
-      p,
-      [&](SceneState& s) {
-        main(s);
-        s.Stage = kStageSoundO, s.Ticks = 1;
-      },
-      {7, 19, 32, 44, 57, 69}, 395, 200);
+  play.SetThreshold(scene::kThresholdMax);
+  return testing_support::PlayToSoundStage(play, "frame-cost");
 }
 
-// xdotool moving the pointer on a circle about (250, 250) on the title, away
+// xdotool moving the pointer on a circle about (250, 250) of the title, away
 // from its hot spots, a step every 16 ms for `seconds`: one process, one
 // connection to the server.
-std::vector<std::string> CircleMoves(double seconds) {
+std::vector<std::string> CircleMoves(const testing_support::Player& play, double seconds) {
   std::vector<std::string> argv{"xdotool"};
   const int steps = int(seconds / 0.016) + 1;
   for (int i = 0; i < steps; ++i) {
     const double a = 2 * 3.14159265358979 * double(i) / 120;
-    argv.insert(argv.end(),
-                {"mousemove", std::to_string(250 + int(std::lround(120 * std::cos(a)))),
-                 std::to_string(250 + int(std::lround(120 * std::sin(a)))), "sleep", "0.016"});
+    argv.insert(
+        argv.end(),
+        {"mousemove", std::to_string(play.ScreenX(250 + int(std::lround(120 * std::cos(a))))),
+         std::to_string(play.ScreenY(250 + int(std::lround(120 * std::sin(a))))), "sleep",
+         "0.016"});
   }
   return argv;
 }
 
 enum class Scene { TitleStill, PointerMoving, Stage4 };
 
-void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Options& o) {
+void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Options& o,
+             const testing_support::Placement& at) {
   if (x.Display().empty() || x.Pid() <= 0) {
     state.SkipWithError("Xvfb did not start");
     return;
@@ -188,14 +139,15 @@ void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Opt
   if (full) env.push_back("SCENE_PRESENT=full");
   for (auto _ : state) {
     Program p(x, env);
-    if (!p.WaitForWindow() || !p.WaitForTitle()) {
+    testing_support::Player play(p, at);
+    if (!p.WaitForWindow() || !play.WaitForTitle("frame-cost-title")) {
       state.SkipWithError(("the title did not show: " + p.Output()).c_str());
       return;
     }
     pid_t mover = -1;
     if (scene == Scene::PointerMoving)
-      mover = testing_support::Spawn(CircleMoves(o.settle + o.seconds + 5), x.Env());
-    if (scene == Scene::Stage4 && !ToStage4(p)) {
+      mover = testing_support::Spawn(CircleMoves(play, o.settle + o.seconds + 5), x.Env());
+    if (scene == Scene::Stage4 && !ToStage4(p, play)) {
       state.SkipWithError("stage 4 did not show");
       return;
     }
@@ -253,6 +205,9 @@ int main(int argc, char** argv) {
   for (const char* screen : screens) {
     servers.push_back(std::make_unique<Xvfb>(screen));
     Xvfb* x = servers.back().get();
+    int width = 0, height = 0;
+    std::sscanf(screen, "%dx%d", &width, &height);
+    const testing_support::Placement at = testing_support::Placement::On(width, height);
     for (const auto& [name, scene] : scenes) {
       // The two ways take turns at going first, so that a drift of the
       // machine's load during the run favours neither.
@@ -260,10 +215,11 @@ int main(int argc, char** argv) {
       for (const bool full : {fullFirst, !fullFirst}) {
         const std::string id =
             std::string("FrameCost/") + screen + "/" + name + "/" + (full ? "full" : "current");
-        benchmark::RegisterBenchmark(id.c_str(),
-                                     [x, scene = scene, full, &options](benchmark::State& state) {
-                                       RunCase(state, *x, scene, full, options);
-                                     })
+        benchmark::RegisterBenchmark(
+            id.c_str(),
+            [x, scene = scene, full, &options, at](benchmark::State& state) {
+              RunCase(state, *x, scene, full, options, at);
+            })
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);

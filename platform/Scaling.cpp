@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <utility>
 
 namespace dx {
@@ -17,6 +21,126 @@ inline uint32_t Blend(uint32_t p, uint32_t q, uint32_t w) {
   const uint32_t odd =
       (((p >> 8) & 0x00FF00FFu) * v + ((q >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
   return even | odd;
+}
+
+// Two rows blended by one weight, w/256 of `q` (w from 1 to 255), the same
+// as Blend pixel by pixel. The vertical step of the scaling, over whole rows
+// of the destination: 16 bytes at a time with SSE2 (every x86-64 processor
+// has it), 32 with AVX2 where the processor has that.
+void BlendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* d, size_t n, uint32_t w) {
+  for (size_t x = 0; x < n; ++x) d[x] = Blend(p[x], q[x], w);
+}
+
+#if defined(__x86_64__)
+void BlendRowsSse2(const uint32_t* p, const uint32_t* q, uint32_t* d, size_t n, uint32_t w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wq = _mm_set1_epi16(short(w)), wp = _mm_set1_epi16(short(256 - w));
+  const __m128i half = _mm_set1_epi16(128);
+  size_t x = 0;
+  // Each 16-bit lane holds at most 255 * 256 + 128, so the sums do not wrap.
+  const auto lanes = [&](__m128i a, __m128i b) {
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wp), _mm_mullo_epi16(b, wq)), half), 8);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
+    const __m128i lo = lanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i hi = lanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowsPortable(p + x, q + x, d + x, n - x, w);
+}
+
+[[gnu::target("avx2")]] void BlendRowsAvx2(const uint32_t* p, const uint32_t* q, uint32_t* d,
+                                           size_t n, uint32_t w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wq = _mm256_set1_epi16(short(w)), wp = _mm256_set1_epi16(short(256 - w));
+  const __m256i half = _mm256_set1_epi16(128);
+  size_t x = 0;
+  // Unpacking and packing work within each 128-bit half, so the two undo
+  // each other and the pixels keep their order.
+  for (; x + 8 <= n; x += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + x));
+    __m256i lanes[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i pa = h == 0 ? _mm256_unpacklo_epi8(a, zero) : _mm256_unpackhi_epi8(a, zero);
+      const __m256i qb = h == 0 ? _mm256_unpacklo_epi8(b, zero) : _mm256_unpackhi_epi8(b, zero);
+      lanes[h] = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pa, wp), _mm256_mullo_epi16(qb, wq)),
+                           half),
+          8);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lanes[0], lanes[1]));
+  }
+  BlendRowsSse2(p + x, q + x, d + x, n - x, w);
+}
+#endif
+
+// The horizontal step: destination pixel x of a row is source pixel a[x]
+// blended with b[x] by w[x]/256, as Blend does it. Eight at a time with AVX2:
+// the pixels gathered and blended in 32-bit lanes, two channels to a lane.
+void AcrossPortable(const uint32_t* src, uint32_t* out, const int32_t* a, const int32_t* b,
+                    const int32_t* w, size_t n) {
+  for (size_t x = 0; x < n; ++x)
+    out[x] = w[x] == 0 ? src[a[x]] : Blend(src[a[x]], src[b[x]], uint32_t(w[x]));
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void AcrossAvx2(const uint32_t* src, uint32_t* out, const int32_t* a,
+                                        const int32_t* b, const int32_t* w, size_t n) {
+  const __m256i mask = _mm256_set1_epi32(0x00FF00FF), half = _mm256_set1_epi32(0x00800080);
+  const __m256i full = _mm256_set1_epi32(256);
+  const auto* base = reinterpret_cast<const int*>(src);
+  size_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i ia = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i ib = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i wq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + x));
+    const __m256i wp = _mm256_sub_epi32(full, wq);
+    const __m256i p = _mm256_i32gather_epi32(base, ia, 4);
+    const __m256i q = _mm256_i32gather_epi32(base, ib, 4);
+    const __m256i even = _mm256_and_si256(
+        _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(p, mask), wp),
+                                              _mm256_mullo_epi32(_mm256_and_si256(q, mask), wq)),
+                             half),
+            8),
+        mask);
+    const __m256i odd = _mm256_andnot_si256(
+        mask, _mm256_add_epi32(
+                  _mm256_add_epi32(
+                      _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), mask), wp),
+                      _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(q, 8), mask), wq)),
+                  half));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(even, odd));
+  }
+  AcrossPortable(src, out + x, a + x, b + x, w + x, n - x);
+}
+#endif
+
+using Across = void (*)(const uint32_t*, uint32_t*, const int32_t*, const int32_t*, const int32_t*,
+                        size_t);
+
+Across BestAcross() {
+#if defined(__x86_64__)
+  static const Across best = __builtin_cpu_supports("avx2") ? AcrossAvx2 : AcrossPortable;
+  return best;
+#else
+  return AcrossPortable;
+#endif
+}
+
+using BlendRows = void (*)(const uint32_t*, const uint32_t*, uint32_t*, size_t, uint32_t);
+
+BlendRows BestBlendRows() {
+#if defined(__x86_64__)
+  static const BlendRows best = __builtin_cpu_supports("avx2") ? BlendRowsAvx2 : BlendRowsSse2;
+  return best;
+#else
+  return BlendRowsPortable;
+#endif
 }
 
 // Floor division for a divisor above 0.
@@ -92,6 +216,11 @@ TScaler::TScaler(int sourceWidth, int sourceHeight, int destWidth, int destHeigh
     return r;
   };
   columnReach_ = reach(columns_, sourceWidth);
+  for (const Tap& c : columns_) {
+    columnA_.push_back(c.a);
+    columnB_.push_back(c.b);
+    columnWeight_.push_back(int32_t(c.weight));
+  }
   rowReach_ = reach(rows_, sourceHeight);
 }
 
@@ -118,8 +247,10 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
   const int t = std::max(dest.Top, 0), b = std::min(dest.Bottom, DestHeight());
   if (l >= r || t >= b) return;
   const size_t width = size_t(r - l);
+  const BlendRows blendRows = BestBlendRows();
   int held[2] = {-1, -1};  // the source row each buffer holds across
-  const auto across = [&](int sourceRow) -> const uint32_t* {
+  const Across across = BestAcross();
+  const auto scaledAcross = [&](int sourceRow) -> const uint32_t* {
     for (int i = 0; i < 2; ++i)
       if (held[i] == sourceRow) return across_[i].data();
     // Replace the buffer whose row the next destination rows need least:
@@ -127,26 +258,23 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
     const int i = held[0] < held[1] ? 0 : 1;
     std::vector<uint32_t>& out = across_[i];
     out.resize(width);
-    const uint32_t* s = src + size_t(sourceRow) * srcPitch;
-    for (size_t x = 0; x < width; ++x) {
-      const Tap& c = columns_[size_t(l) + x];
-      out[x] = c.weight == 0 ? s[c.a] : Blend(s[c.a], s[c.b], c.weight);
-    }
+    across(src + size_t(sourceRow) * srcPitch, out.data(), columnA_.data() + l, columnB_.data() + l,
+           columnWeight_.data() + l, width);
     held[i] = sourceRow;
     return out.data();
   };
   for (int y = t; y < b; ++y) {
     const Tap& row = rows_[size_t(y)];
     uint32_t* d = dst + size_t(y) * dstPitch + size_t(l);
-    const uint32_t* upper = across(row.a);
+    const uint32_t* upper = scaledAcross(row.a);
     if (row.weight == 0) {
       std::memcpy(d, upper, width * sizeof(uint32_t));
       continue;
     }
     // Rows only go down, so taking the lower row replaces a row above the
     // upper one, never the upper one itself.
-    const uint32_t* lower = across(row.b);
-    for (size_t x = 0; x < width; ++x) d[x] = Blend(upper[x], lower[x], row.weight);
+    const uint32_t* lower = scaledAcross(row.b);
+    blendRows(upper, lower, d, width, row.weight);
   }
 }
 

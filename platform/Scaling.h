@@ -74,6 +74,9 @@ class TScaler {
  private:
   static std::vector<Tap> Taps(int source, int dest);
   std::vector<Tap> columns_, rows_;
+  // The columns' taps again, each field an array of its own, for a pass that
+  // takes eight columns at a time.
+  std::vector<int32_t> columnA_, columnB_, columnWeight_;
   // For each source column and row, the first and the one past the last
   // destination column or row that reads it.
   std::vector<std::pair<int, int>> columnReach_, rowReach_;

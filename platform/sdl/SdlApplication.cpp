@@ -252,8 +252,8 @@ void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
   for (const TTimer* t : form.Timers)
     if (auto due = t->NextDue())
       timeout = std::min<int64_t>(timeout, *due > now ? int64_t(*due - now) : 0);
-  SDL_Event e;
-  if (dx::WaitForEvent(display_.Window(), e, int(timeout))) Dispatch(form, e);
+  // The events are taken by the loop right after.
+  dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
 }
 
 int SdlApplication::Run(TForm& form) {

@@ -63,8 +63,8 @@ class SdlApplication : public IApplication {
   void SetActive(TForm& form, bool active);
   template <class F>
   bool Guarded(F&& handler);
-  // Waits up to longestMs, or until a timer is due, for one event and
-  // handles it.
+  // Waits up to longestMs, or until a timer is due, for an event; the loop
+  // takes the events right after.
   void WaitForEvent(TForm& form, int longestMs);
 
   std::string title_;

@@ -311,6 +311,11 @@ SDL_Rect SdlDisplay::Put(const Surface16& frame, const TRect& rect, SDL_Surface*
 void SdlDisplay::Present(const Surface16& frame, const std::vector<TRect>& changed) {
   if (!open_ || lost_ || !window_) return;
   WaitForVerticalBlank();
+  PresentNow(frame, changed);
+}
+
+void SdlDisplay::PresentNow(const Surface16& frame, const std::vector<TRect>& changed) {
+  if (!open_ || lost_ || !window_) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr || screen->format->format != formatOfMode_ || screen->w != surfaceWidth_ ||
       screen->h != surfaceHeight_) {

@@ -48,6 +48,8 @@ class SdlDisplay : public IDisplayDevice {
   bool Lost() override { return lost_; }
   bool Restore() override;
   void Present(const Surface16& frame, const std::vector<TRect>& changed) override;
+  // The present without the wait for the refresh: what the benchmarks time.
+  void PresentNow(const Surface16& frame, const std::vector<TRect>& changed);
   bool PresentsEveryFrame() const override { return fullPresents_; }
   void Close() override;
 

@@ -138,7 +138,7 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
   bool quitAfter = false, gone = false;
   for (bool open = true; open;) {
     SDL_Event e;
-    if (!WaitForEvent(window.get(), e, 250)) {
+    if (!WaitForEvent(window.get(), &e, 250)) {
       Draw(window.get(), font.get(), layout, caption, lines, lineHeight);
       continue;
     }

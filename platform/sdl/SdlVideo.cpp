@@ -151,18 +151,22 @@ bool OnXWayland(SDL_Window* window) {
   return xwayland;
 }
 
-bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs) {
+bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {
   Display* display = X11DisplayOf(window);
-  if (display == nullptr) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
-  // Polling pumps the connection until Xlib holds no event unread, so the
-  // socket is the only place a new one can come from.
-  if (SDL_PollEvent(&event)) return true;
-  if (timeoutMs <= 0) return false;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  poll(&connection, 1, timeoutMs);
+  if (display == nullptr) return SDL_WaitEventTimeout(event, timeoutMs) != 0;
+  // Nothing is waited for while SDL or Xlib holds an event already (looked
+  // at without reading the connection: every read costs a system call, and
+  // the caller has just pumped it); else the socket is the only place a new
+  // one can come from.
+  const bool waiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+                       XEventsQueued(display, QueuedAlready) > 0;
+  if (!waiting && timeoutMs > 0) {
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, timeoutMs);
+  }
   // Woken by the server, a signal (SDL turns SIGINT and SIGTERM into a quit
   // event at the next pump) or the timeout.
-  return SDL_PollEvent(&event);
+  return event != nullptr && SDL_PollEvent(event);
 }
 
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
