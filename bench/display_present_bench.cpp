@@ -116,8 +116,8 @@ void Scaled(benchmark::State& state, const std::string& size, Way way) {
   widen.Prepare(screen->format);
   std::vector<uint32_t> wide(800 * 600);
   for (int y = 0; y < 600; ++y) widen.CopyRow(frame.Row(y), wide.data() + size_t(y) * 800, 800);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      wide.data(), 800, 600, 32, 800 * 4, screen->format->format);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(wide.data(), 800, 600, 32, 800 * 4,
+                                                           screen->format->format);
   std::vector<uint32_t> big(size_t(out.w) * size_t(out.h), 0x00808080);
   for (auto _ : state) {
     switch (way) {
@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
   };
   for (const char* size : {"800x600", "1920x1080"})
     for (const auto& [name, rects] : changes)
-      benchmark::RegisterBenchmark(
-          (std::string("Changes/") + size + "/" + name).c_str(),
-          [size = std::string(size), rects = rects](benchmark::State& st) { Changes(st, size, rects); })
+      benchmark::RegisterBenchmark((std::string("Changes/") + size + "/" + name).c_str(),
+                                   [size = std::string(size), rects = rects](benchmark::State& st) {
+                                     Changes(st, size, rects);
+                                   })
           ->Unit(benchmark::kMicrosecond)
           ->Repetitions(5)
           ->ComputeStatistics("min", bench::MinimumOf);

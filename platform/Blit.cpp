@@ -214,9 +214,9 @@ void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, c
   const int64_t dh = int64_t(destRect.Bottom) - destRect.Top;
   const int sw = srcRect.Width(), sh = srcRect.Height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  const TRect clip{std::max(destRect.Left, 0), std::max(destRect.Top, 0),
-                   std::min(destRect.Right, dest.Width()),
-                   std::min(destRect.Bottom, dest.Height())};
+  const TRect& reach = dest.Clip();
+  const TRect clip{std::max(destRect.Left, reach.Left), std::max(destRect.Top, reach.Top),
+                   std::min(destRect.Right, reach.Right), std::min(destRect.Bottom, reach.Bottom)};
   if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;
 
   if (dw != sw || dh != sh) {
@@ -339,10 +339,11 @@ const char* BlitKernelName(BlitKernel kernel) {
 
 void BlitKeyedRuns(Surface16& dest, int left, int top, const KeyedRuns& runs, BlitKernel kernel) {
   if (runs.RunCount() == 0) return;
-  const int64_t rowBegin = std::max<int64_t>(0, -int64_t(top));
-  const int64_t rowEnd = std::min<int64_t>(runs.Height(), int64_t(dest.Height()) - top);
-  const int64_t colBegin = std::max<int64_t>(0, -int64_t(left));
-  const int64_t colEnd = std::min<int64_t>(runs.Width(), int64_t(dest.Width()) - left);
+  const TRect& clip = dest.Clip();
+  const int64_t rowBegin = std::max<int64_t>(0, int64_t(clip.Top) - top);
+  const int64_t rowEnd = std::min<int64_t>(runs.Height(), int64_t(clip.Bottom) - top);
+  const int64_t colBegin = std::max<int64_t>(0, int64_t(clip.Left) - left);
+  const int64_t colEnd = std::min<int64_t>(runs.Width(), int64_t(clip.Right) - left);
   if (rowBegin >= rowEnd || colBegin >= colEnd) return;
 
   RunsJob job;

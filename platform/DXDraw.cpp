@@ -60,8 +60,7 @@ void MergeRects(std::vector<TRect>& rects, const TRect& bounds, size_t most) {
 void TDirectDrawCanvas::TextOut(int x, int y, const std::string& text) {
   // A solid brush would draw the text cell's background; the scene only ever
   // draws with a clear brush.
-  draw_->drawnTexts_.push_back(
-      draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size));
+  draw_->text_.TextOut(draw_->back_, x, y, text, Font.Color, Font.Size);
 }
 
 void TDirectDrawCanvas::Prepare(const std::string& text) {
@@ -82,7 +81,7 @@ TDXDraw::TDXDraw(IDisplayDevice& device, ITextRenderer& text) : device_(device),
     look->Texts.reserve(kLookRoom);
   }
   shownTexts_.reserve(kLookRoom);
-  drawnTexts_.reserve(kLookRoom);
+  nextTexts_.reserve(kLookRoom);
   changed_.reserve(4 * kLookRoom);
 }
 
@@ -118,32 +117,38 @@ bool TDXDraw::ShowsLook() const {
   return shownKnown_ && shown_ == next_ && !device_.PresentsEveryFrame();
 }
 
-void TDXDraw::FlipChanges() {
-  if (!initialized_) return;
+const std::vector<TRect>& TDXDraw::Changes() {
   const TRect whole = back_.ClientRect();
+  nextTexts_.clear();
+  for (const TTextLook& t : next_.Texts)
+    nextTexts_.push_back(text_.TextExtent(t.X, t.Y, t.Text, t.Color, t.Size));
   changed_.clear();
   if (!shownKnown_ || device_.PresentsEveryFrame() ||
       shown_.Sprites.size() != next_.Sprites.size()) {
     changed_.push_back(whole);
-  } else {
-    for (size_t i = 0; i < next_.Sprites.size(); ++i) {
-      const TSpriteLook& was = shown_.Sprites[i];
-      const TSpriteLook& now = next_.Sprites[i];
-      if (was == now) continue;
-      if (was.Image != nullptr) changed_.push_back(was.Bounds);
-      if (now.Image != nullptr) changed_.push_back(now.Bounds);
-    }
-    if (shown_.Texts != next_.Texts) {
-      changed_.insert(changed_.end(), shownTexts_.begin(), shownTexts_.end());
-      changed_.insert(changed_.end(), drawnTexts_.begin(), drawnTexts_.end());
-    }
-    MergeRects(changed_, whole);
+    return changed_;
   }
+  for (size_t i = 0; i < next_.Sprites.size(); ++i) {
+    const TSpriteLook& was = shown_.Sprites[i];
+    const TSpriteLook& now = next_.Sprites[i];
+    if (was == now) continue;
+    if (was.Image != nullptr) changed_.push_back(was.Bounds);
+    if (now.Image != nullptr) changed_.push_back(now.Bounds);
+  }
+  if (shown_.Texts != next_.Texts) {
+    changed_.insert(changed_.end(), shownTexts_.begin(), shownTexts_.end());
+    changed_.insert(changed_.end(), nextTexts_.begin(), nextTexts_.end());
+  }
+  MergeRects(changed_, whole);
+  return changed_;
+}
+
+void TDXDraw::FlipChanges() {
+  if (!initialized_) return;
   device_.Present(back_, changed_);
   // Swapped, not copied: the storage goes round from frame to frame.
   std::swap(shown_, next_);
-  std::swap(shownTexts_, drawnTexts_);
-  drawnTexts_.clear();
+  std::swap(shownTexts_, nextTexts_);
   shownKnown_ = true;
 }
 
@@ -152,7 +157,6 @@ void TDXDraw::Flip() {
   changed_.assign(1, back_.ClientRect());
   device_.Present(back_, changed_);
   shownKnown_ = false;
-  drawnTexts_.clear();
 }
 
 void TDXDraw::Finalize() {

@@ -98,9 +98,12 @@ class TDXDraw {
   // Whether the screen shows a frame of that look already, so that the frame
   // needs neither composing nor presenting.
   bool ShowsLook() const;
-  // Presents the frame composed for that look: of it, what changed since the
-  // frame shown last (sprites whose look changed, where they were and where
-  // they are; texts that changed), all of it after the surfaces were made.
+  // The rectangles of the back surface in which a frame of that look differs
+  // from the frame on the screen: where each sprite whose look changed was
+  // and is, the cells of texts that changed; all of it after the surfaces
+  // were made. Only these need composing. Kept until FlipChanges.
+  const std::vector<TRect>& Changes();
+  // Presents the frame composed for that look: of it, its changes.
   void FlipChanges();
   // Presents the whole frame, its look unknown.
   void Flip();
@@ -119,7 +122,7 @@ class TDXDraw {
   static constexpr size_t kLookRoom = 16;
   TFrameLook next_, shown_;
   bool shownKnown_ = false;
-  std::vector<TRect> shownTexts_, drawnTexts_, changed_;
+  std::vector<TRect> shownTexts_, nextTexts_, changed_;
   TDirectDrawCanvas canvas_{*this};
   std::vector<TDXImageList*> imageLists_;
   bool initialized_ = false;

@@ -55,9 +55,10 @@ class ITextRenderer {
  public:
   virtual ~ITextRenderer() = default;
   // The top left corner of the text cell at (x, y), no background box.
-  // Returns the rectangle of the surface it may have drawn into.
-  virtual TRect TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
-                        int pointSize) = 0;
+  virtual void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+                       int pointSize) = 0;
+  // The rectangle that TextOut of the same text would draw into.
+  virtual TRect TextExtent(int x, int y, const std::string& text, TColor color, int pointSize) = 0;
   // Renders the text ahead of its TextOut, so that drawing it then reuses
   // what was rendered; renderers that keep nothing ignore it.
   virtual void Prepare(const std::string& text, TColor color, int pointSize) {

@@ -67,7 +67,8 @@ void TDXSpriteEngine::Dead() {
 }
 
 void TDXSpriteEngine::Draw(Surface16& surface) {
-  const TRect area = surface.ClientRect();
+  // Sprites beyond the part being drawn draw nothing there.
+  const TRect area = surface.Clip();
   for (TSprite* s : drawOrder_)
     if (s->Visible && OverlapRect(s->BoundsRect(), area)) s->Draw(surface);
 }

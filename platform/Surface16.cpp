@@ -7,6 +7,12 @@
 namespace dx {
 
 void Surface16::Fill(uint16_t value) {
+  if (clip_.Left >= clip_.Right || clip_.Top >= clip_.Bottom) return;
+  if (!(clip_ == ClientRect())) {
+    for (int y = clip_.Top; y < clip_.Bottom; ++y)
+      std::fill(Row(y) + clip_.Left, Row(y) + clip_.Right, value);
+    return;
+  }
   // The frame's fill (black) is one value in both bytes.
   if ((value >> 8) == (value & 0xFF))
     FillBytes(pixels_.data(), uint8_t(value), pixels_.size() * sizeof(uint16_t));

@@ -4,6 +4,7 @@
 // in this format.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,11 +54,21 @@ class Surface16 {
  public:
   Surface16() = default;
   Surface16(int width, int height)
-      : width_(width), height_(height), pixels_(size_t(width) * size_t(height)) {}
+      : width_(width),
+        height_(height),
+        clip_{0, 0, width, height},
+        pixels_(size_t(width) * size_t(height)) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   TRect ClientRect() const { return {0, 0, width_, height_}; }
+  // Where fills and drawings reach: the whole surface unless a part of it is
+  // set (the parts of a frame that changed, composed alone).
+  const TRect& Clip() const { return clip_; }
+  void SetClip(const TRect& r) {
+    clip_ = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_),
+             std::min(r.Bottom, height_)};
+  }
   // Pixels a row; rows are packed.
   int Pitch() const { return width_; }
   uint16_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
@@ -70,6 +81,7 @@ class Surface16 {
  private:
   int width_ = 0;
   int height_ = 0;
+  TRect clip_;
   std::vector<uint16_t> pixels_;
 };
 

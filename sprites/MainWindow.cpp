@@ -114,7 +114,12 @@ void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scene
   MoveSprites(engine, lagCount);
   FrameLook(draw, engine, s);
   if (draw.ShowsLook()) return;
-  DrawFrame(draw, engine, draw.Look());
+  dx::Surface16& surface = draw.Surface();
+  for (const dx::TRect& part : draw.Changes()) {
+    surface.SetClip(part);
+    DrawFrame(draw, engine, draw.Look());
+  }
+  surface.SetClip(surface.ClientRect());
   draw.FlipChanges();
 }
 

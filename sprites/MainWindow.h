@@ -58,9 +58,10 @@ void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scen
 
 // The whole frame of DXTimer1Timer: nothing at all while the surface cannot
 // be drawn on; else the sprites moved and, where that changed what the
-// screen shows, the frame drawn and presented. A frame that would look as
-// the last one shown is neither composed nor presented: it would come out
-// the same.
+// screen shows, the frame drawn and presented, in the parts that changed
+// (the rest of the back surface holds the frame shown last already). A
+// frame that would look as the last one shown is neither composed nor
+// presented: it would come out the same.
 void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount);
 

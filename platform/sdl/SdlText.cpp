@@ -103,10 +103,15 @@ void SdlTextRenderer::Prepare(const std::string& text, TColor color, int pointSi
   if (!text.empty()) Render(text, color, PointsToPixels(pointSize));
 }
 
-TRect SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
-                               TColor color, int pointSize) {
-  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return {};
+void SdlTextRenderer::TextOut(Surface16& surface, int x, int y, const std::string& text,
+                              TColor color, int pointSize) {
+  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return;
   BlitKeyedRuns(surface, x, y, cached_.runs);
+}
+
+TRect SdlTextRenderer::TextExtent(int x, int y, const std::string& text, TColor color,
+                                  int pointSize) {
+  if (text.empty() || !Render(text, color, PointsToPixels(pointSize))) return {};
   return {x, y, x + cached_.runs.Width(), y + cached_.runs.Height()};
 }
 

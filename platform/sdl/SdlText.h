@@ -22,8 +22,9 @@ class SdlTextRenderer : public ITextRenderer {
 
   // Drawn crisp, as a bitmap face draws: no smoothing, no background box.
   // The rendered text is kept, so an unchanged text is not rendered again.
-  TRect TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
-                int pointSize) override;
+  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+               int pointSize) override;
+  TRect TextExtent(int x, int y, const std::string& text, TColor color, int pointSize) override;
   void Prepare(const std::string& text, TColor color, int pointSize) override;
 
  private:

@@ -102,6 +102,7 @@ struct Draw {
   bool transparent = true;
   TColor key = dx::clLime;
   int destWidth = 80, destHeight = 40;
+  TRect clip;  // a part of the destination drawn alone; none: all of it
 };
 
 // Every road of a copy against the rule: the image item as the sprites use
@@ -124,12 +125,26 @@ void ExpectEveryRoadFollowsTheRule(const Draw& c) {
 
   Surface16 want = Underneath(c.destWidth, c.destHeight);
   OracleBlit(want, c.at, src, pattern, c.transparent, key);
+  // Drawn into a part of the destination alone (the part of a frame that
+  // changed), every road draws what it would draw there, and nothing beyond.
+  if (!(c.clip == TRect{})) {
+    const Surface16 under = Underneath(c.destWidth, c.destHeight);
+    for (int y = 0; y < c.destHeight; ++y)
+      for (int x = 0; x < c.destWidth; ++x)
+        if (x < c.clip.Left || x >= c.clip.Right || y < c.clip.Top || y >= c.clip.Bottom)
+          want.Row(y)[x] = under.At(x, y);
+  }
+  const auto underneath = [&] {
+    Surface16 u = Underneath(c.destWidth, c.destHeight);
+    if (!(c.clip == TRect{})) u.SetClip(c.clip);
+    return u;
+  };
 
-  Surface16 got = Underneath(c.destWidth, c.destHeight);
+  Surface16 got = underneath();
   item.StretchDraw(got, c.at, c.pattern);
   EXPECT_TRUE(SameSurface(want, got)) << "image item";
 
-  got = Underneath(c.destWidth, c.destHeight);
+  got = underneath();
   dx::BlitPattern(got, c.at, src, pattern, c.transparent, key);
   EXPECT_TRUE(SameSurface(want, got)) << "generic copy";
 
@@ -137,7 +152,7 @@ void ExpectEveryRoadFollowsTheRule(const Draw& c) {
     return;
   const dx::KeyedRuns runs(src, pattern, key);
   for (dx::BlitKernel kernel : Kernels()) {
-    got = Underneath(c.destWidth, c.destHeight);
+    got = underneath();
     dx::BlitKeyedRuns(got, c.at.Left, c.at.Top, runs, kernel);
     EXPECT_TRUE(SameSurface(want, got)) << "runs, " << dx::BlitKernelName(kernel) << " kernel";
   }
@@ -353,6 +368,39 @@ TEST(BlitOracle, RandomPicturesWithManyKeyRuns) {
     ExpectEveryRoadFollowsTheRule(c);
     if (HasFailure()) return;
   }
+}
+
+// Drawn into a part of the destination (the part of a frame that changed,
+// composed alone), random pictures keyed and opaque, one to one and scaled:
+// every road draws what it would draw there and nothing outside the part;
+// and a fill fills the part alone.
+TEST(BlitOracle, DrawingIntoAPartStaysInsideIt) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Draw c;
+    c.transparent = round % 3 != 0;
+    c.patternWidth = 5 + int(rng() % 40);
+    c.patternHeight = 1 + int(rng() % 20);
+    c.picture = RandomPicture(c.patternWidth, c.patternHeight, c.key, 0.4, uint32_t(round));
+    c.destWidth = 100;
+    c.destHeight = 30;
+    const int x = int(rng() % 120) - 20, y = int(rng() % 40) - 10;
+    const int scale = round % 4 == 3 ? 2 : 1;
+    c.at = {x, y, x + c.patternWidth * scale, y + c.patternHeight * scale};
+    const int cx = int(rng() % 100), cy = int(rng() % 30);
+    c.clip = {cx, cy, cx + 1 + int(rng() % 60), cy + 1 + int(rng() % 20)};
+    ExpectEveryRoadFollowsTheRule(c);
+    if (HasFailure()) return;
+  }
+  Surface16 s = Underneath(40, 20);
+  const Surface16 under = s;
+  s.SetClip({5, 3, 12, 9});
+  s.Fill(0x1234);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(s.At(x, y), x >= 5 && x < 12 && y >= 3 && y < 9 ? 0x1234 : under.At(x, y))
+          << x << "," << y;
 }
 
 // The runs are found with the key of the last MakeDisplayCopies(); a key or flag

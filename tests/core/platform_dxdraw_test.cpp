@@ -56,10 +56,12 @@ class FakeText : public dx::ITextRenderer {
     TColor color;
     int size;
   };
-  dx::TRect TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
-                    int pointSize) override {
+  void TextOut(Surface16& surface, int x, int y, const std::string& text, TColor color,
+               int pointSize) override {
     target = &surface;
     calls.push_back({x, y, text, color, pointSize});
+  }
+  dx::TRect TextExtent(int x, int y, const std::string& text, TColor, int pointSize) override {
     return {x, y, x + 8 * int(text.size()), y + pointSize};
   }
   std::vector<Call> calls;
@@ -332,9 +334,13 @@ struct ChangeFixture : DrawFixture {
     look.Texts.clear();
     if (!written.empty()) look.Texts.push_back({700, 6, written, dx::clRed, 16});
     if (draw.ShowsLook()) return false;
-    draw.Fill(0);
-    engine.Draw(draw.Surface());
-    for (const dx::TTextLook& t : look.Texts) draw.Canvas().TextOut(t.X, t.Y, t.Text);
+    for (const dx::TRect& part : draw.Changes()) {
+      draw.Surface().SetClip(part);
+      draw.Fill(0);
+      engine.Draw(draw.Surface());
+      for (const dx::TTextLook& t : look.Texts) draw.Canvas().TextOut(t.X, t.Y, t.Text);
+    }
+    draw.Surface().SetClip(draw.Surface().ClientRect());
     draw.FlipChanges();
     return true;
   }
@@ -382,12 +388,12 @@ TEST(DXDrawChanges, ATextThatChangesGivesItsCells) {
   ChangeFixture f;
   f.Frame();
   ASSERT_TRUE(f.Frame("20%"));
-  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 724, 14}}));
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 724, 22}}));
   EXPECT_FALSE(f.Frame("20%"));
   ASSERT_TRUE(f.Frame("200%"));
-  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 14}}));
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 22}}));
   ASSERT_TRUE(f.Frame());
-  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 14}}));
+  EXPECT_EQ(f.LastChanged(), (std::vector<dx::TRect>{{700, 6, 732, 22}}));
 }
 
 // After the surfaces were made again the screen is unknown: everything.

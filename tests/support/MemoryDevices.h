@@ -61,10 +61,12 @@ class MemoryDisplay : public dx::IDisplayDevice {
 // Draws no text, and keeps what it was asked to draw last.
 class RecordingText : public dx::ITextRenderer {
  public:
-  dx::TRect TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
-                    int pointSize) override {
+  void TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
+               int pointSize) override {
     last = {x, y, text, color, pointSize};
     ++drawn;
+  }
+  dx::TRect TextExtent(int x, int y, const std::string& text, dx::TColor, int pointSize) override {
     return {x, y, x + 10 * int(text.size()), y + pointSize};
   }
   struct Call {
