@@ -101,10 +101,7 @@ TEST_P(DesktopPlayTest, TitleStartSoundStageCloseButtonAndEsc) {
   Desktop d(GetParam().kind);
   ASSERT_TRUE(d.Ready()) << d.Why();
   DiskAudio audio(StreamFile());
-  std::vector<std::string> env = d.Env();
-  const auto sound = audio.Env();
-  env.insert(env.end(), sound.begin(), sound.end());
-  Program p(d.Input(), env);
+  Program p(d.Input(), audio.Env(d.Env()));
   Player play(p, d.Shown());
   const std::string name = std::string("desktop-") + GetParam().name;
   ASSERT_TRUE(play.WaitForTitle(name + "-title")) << p.Output();
@@ -245,10 +242,7 @@ TEST(WindowManagerTest, SwitchingAwayAndBackPausesAndResumes) {
   Desktop d(Kind::kOpenbox);
   ASSERT_TRUE(d.Ready()) << d.Why();
   DiskAudio audio(StreamFile());
-  std::vector<std::string> env = d.Env();
-  const auto sound = audio.Env();
-  env.insert(env.end(), sound.begin(), sound.end());
-  Program p(d.Input(), env);
+  Program p(d.Input(), audio.Env(d.Env()));
   Player play(p, d.Shown());
   ASSERT_TRUE(play.WaitForTitle("switch-title")) << p.Output();
   ASSERT_TRUE(PlayToSoundStage(play, "switch"));

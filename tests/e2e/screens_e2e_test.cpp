@@ -97,10 +97,7 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   XorgDummy x(24);
   ASSERT_FALSE(x.Display().empty()) << x.Log();
   DiskAudio audio(StreamFile());
-  std::vector<std::string> env = x.Env();
-  const auto sound = audio.Env();
-  env.insert(env.end(), sound.begin(), sound.end());
-  Program p(x, env);
+  Program p(x, audio.Env(x.Env()));
   Player full(p, Placement{});
   ASSERT_TRUE(full.WaitForTitle("switch-title")) << p.Output();
   ASSERT_EQ(x.ScreenSize(), "800x600");

@@ -29,9 +29,11 @@ class DiskAudio {
   DiskAudio(const DiskAudio&) = delete;
   DiskAudio& operator=(const DiskAudio&) = delete;
 
-  // The same settings for a program the test starts.
-  std::vector<std::string> Env() const {
-    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path_};
+  // The same settings for a program the test starts, after the others it
+  // gets.
+  std::vector<std::string> Env(std::vector<std::string> others = {}) const {
+    others.insert(others.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path_});
+    return others;
   }
   // Frames written so far. The driver writes through a stdio buffer, so the
   // file trails the mixer by one or two device buffers.
