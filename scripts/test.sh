@@ -2,8 +2,9 @@
 # Installs what is missing, checks the format of the sources, builds, and
 # runs the whole test suite twice: in the normal build and under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the generator's check of
-# the committed pictures and sounds among the tests); then the bitmap
-# reader's fuzzer for a short while over its corpus.
+# the committed pictures and sounds among the tests), the normal build with
+# the benchmarks too, so that they keep building (they are not run here);
+# then the bitmap reader's fuzzer for a short while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
@@ -13,9 +14,10 @@ echo "== format"
 scripts/check_format.sh || status=1
 for config in normal sanitize; do
   dir=build-test-$config
-  sanitize=OFF
-  [[ $config == sanitize ]] && sanitize=ON
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCENE_SANITIZE=$sanitize >/dev/null
+  sanitize=OFF bench=ON
+  [[ $config == sanitize ]] && sanitize=ON bench=OFF
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCENE_SANITIZE=$sanitize \
+    -DSCENE_BENCH=$bench >/dev/null
   cmake --build "$dir"
   echo "== tests: $config build"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
