@@ -27,9 +27,12 @@ class SyntheticImages {
   dx::TDXImageList List{sprites::kImageItemCount};
 };
 
-// A display that presents nothing: the composition alone is measured.
+// A display that presents nothing: the composition alone is measured. It
+// asks for every frame whole, so that each measured frame composes all of
+// the back surface, however little changed since the last.
 class NoDisplay : public dx::IDisplayDevice {
  public:
+  bool PresentsEveryFrame() const override { return true; }
   void Open(int, int, int, bool) override {}
   bool Lost() override { return false; }
   bool Restore() override { return true; }

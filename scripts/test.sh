@@ -3,7 +3,8 @@
 # runs the whole test suite twice: in the normal build and under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the generator's check of
 # the committed pictures and sounds among the tests), the normal build with
-# the benchmarks too, so that they keep building (they are not run here);
+# the benchmarks too, so that they keep building (not timed here: only the
+# composition benchmark's check that its ways agree runs, as a test);
 # then the bitmap reader's fuzzer for a short while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
