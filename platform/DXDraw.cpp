@@ -113,10 +113,6 @@ bool TDXDraw::CanDraw() {
 
 TDirectDrawCanvas& TDXDraw::Canvas() { return canvas_; }
 
-bool TDXDraw::ShowsLook() const {
-  return shownKnown_ && shown_ == next_ && !device_.PresentsEveryFrame();
-}
-
 const std::vector<TRect>& TDXDraw::Changes() {
   const TRect whole = back_.ClientRect();
   nextTexts_.clear();

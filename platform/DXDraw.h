@@ -95,16 +95,24 @@ class TDXDraw {
   // The look of the frame being made, for the frame's routine to fill in
   // before it composes (its storage is kept from frame to frame).
   TFrameLook& Look() { return next_; }
-  // Whether the screen shows a frame of that look already, so that the frame
-  // needs neither composing nor presenting.
-  bool ShowsLook() const;
-  // The rectangles of the back surface in which a frame of that look differs
-  // from the frame on the screen: where each sprite whose look changed was
-  // and is, the cells of texts that changed; all of it after the surfaces
-  // were made. Only these need composing. Kept until FlipChanges.
-  const std::vector<TRect>& Changes();
-  // Presents the frame composed for that look: of it, its changes.
-  void FlipChanges();
+  // Composes and presents the frame of that look, of it only the parts in
+  // which it differs from the frame on the screen: `compose` draws the whole
+  // frame, and is called once for each such part with the back surface's
+  // clip set to it (the rest of the surface holds the frame shown last). A
+  // frame that would look as the one on the screen is neither composed nor
+  // presented; false then.
+  template <class Compose>
+  bool FlipLook(Compose&& compose) {
+    const std::vector<TRect>& parts = Changes();
+    if (parts.empty()) return false;
+    for (const TRect& part : parts) {
+      back_.SetClip(part);
+      compose();
+    }
+    back_.SetClip(back_.ClientRect());
+    FlipChanges();
+    return true;
+  }
   // Presents the whole frame, its look unknown.
   void Flip();
   // Gives the display back; called at the end of the run.
@@ -113,6 +121,15 @@ class TDXDraw {
  private:
   friend class TDirectDrawCanvas;
   void RestoreAll();
+  // The rectangles of the back surface in which a frame of the look filled in
+  // differs from the frame on the screen: where each sprite whose look
+  // changed was and is, the cells of texts that changed; all of it where the
+  // screen is unknown (after the surfaces were made) or the display shows
+  // every frame whole; none where the looks are the same. Kept until
+  // FlipChanges.
+  const std::vector<TRect>& Changes();
+  // Presents the frame composed for that look: of it, its changes.
+  void FlipChanges();
   IDisplayDevice& device_;
   ITextRenderer& text_;
   Surface16 back_;

@@ -34,13 +34,15 @@ void TImageSprite::FrameUpdate(int moveCount) {
   }
 }
 
+int TImageSprite::Pattern() const { return AnimStart + int(std::trunc(AnimPos)); }
+
 void TImageSprite::Draw(Surface16& surface) {
   if (Image == nullptr) return;
-  Image->StretchDraw(surface, BoundsRect(), AnimStart + int(std::trunc(AnimPos)));
+  Image->StretchDraw(surface, BoundsRect(), Pattern());
 }
 
 TSpriteLook TImageSprite::Look() const {
-  const int pattern = AnimStart + int(std::trunc(AnimPos));
+  const int pattern = Pattern();
   // StretchDraw draws nothing for a pattern the picture does not have.
   if (Image == nullptr || pattern < 0 || pattern >= Image->PatternCount())
     return {nullptr, 0, BoundsRect()};

@@ -84,6 +84,10 @@ class TImageSprite : public TSprite {
   // Draws pattern AnimStart + trunc(AnimPos), if it exists, into the bounds.
   void Draw(Surface16& surface) override;
   TSpriteLook Look() const override;
+
+ private:
+  // The pattern shown: AnimStart + trunc(AnimPos).
+  int Pattern() const;
 };
 
 class TDXSpriteEngine {

@@ -113,14 +113,7 @@ void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scene
   if (!draw.CanDraw()) return;
   MoveSprites(engine, lagCount);
   FrameLook(draw, engine, s);
-  if (draw.ShowsLook()) return;
-  dx::Surface16& surface = draw.Surface();
-  for (const dx::TRect& part : draw.Changes()) {
-    surface.SetClip(part);
-    DrawFrame(draw, engine, draw.Look());
-  }
-  surface.SetClip(surface.ClientRect());
-  draw.FlipChanges();
+  draw.FlipLook([&] { DrawFrame(draw, engine, draw.Look()); });
 }
 
 }  // namespace sprites

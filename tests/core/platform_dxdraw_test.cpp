@@ -333,16 +333,11 @@ struct ChangeFixture : DrawFixture {
     engine.Look(draw.Surface().ClientRect(), look.Sprites);
     look.Texts.clear();
     if (!written.empty()) look.Texts.push_back({700, 6, written, dx::clRed, 16});
-    if (draw.ShowsLook()) return false;
-    for (const dx::TRect& part : draw.Changes()) {
-      draw.Surface().SetClip(part);
+    return draw.FlipLook([&] {
       draw.Fill(0);
       engine.Draw(draw.Surface());
       for (const dx::TTextLook& t : look.Texts) draw.Canvas().TextOut(t.X, t.Y, t.Text);
-    }
-    draw.Surface().SetClip(draw.Surface().ClientRect());
-    draw.FlipChanges();
-    return true;
+    });
   }
   const std::vector<dx::TRect>& LastChanged() const { return display.changed.back(); }
 };
