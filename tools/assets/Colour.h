@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Surface16.h"
+
 namespace assets {
 
 struct Rgb {
@@ -28,10 +30,11 @@ inline uint8_t Byte(double v) {
 inline Rgb ToRgb(Col c) { return {Byte(c.r), Byte(c.g), Byte(c.b)}; }
 inline Col ToCol(Rgb p) { return C(p.r, p.g, p.b); }
 
-// The display's 16-bit form, in which colour keys are compared.
-inline uint16_t To565(Rgb p) {
-  return static_cast<uint16_t>(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
-}
+// A pixel as the program's pictures hold it, 0x00RRGGBB, and as the display
+// holds it in 16 bits (dx::ToRGB565), the form in which colour keys are
+// compared.
+constexpr dx::TColor ToColor(Rgb p) { return dx::RGB(p.r, p.g, p.b); }
+constexpr uint16_t To565(Rgb p) { return dx::ToRGB565(ToColor(p)); }
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
