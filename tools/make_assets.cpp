@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
   CheckThresholdPlate(pics);
 
   std::vector<std::vector<uint8_t>> waves;
-  SoundReport reports[3];
-  for (int i = 0; i < 3; ++i) waves.push_back(MakeSound(i, reports[i]));
+  SoundReport reports[scene::kWaveCount];
+  for (int i = 0; i < scene::kWaveCount; ++i) waves.push_back(MakeSound(i, reports[i]));
 
   for (const Picture& p : pics) WriteFile(root + "/Data1/" + p.name, EncodeBmp(p.img));
   WriteFile(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < scene::kWaveCount; ++i)
     WriteFile(root + "/data/" + kSounds[i].name + ".wav", waves[size_t(i)]);
   const std::vector<IconFile> icons = MakeIcons(pics);
   for (const IconFile& icon : icons) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         p.img.key ? (std::to_string(clear * 100 / long(p.img.px.size())) + "% transparent").c_str()
                   : "opaque");
   }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < scene::kWaveCount; ++i)
     std::printf(
         "%s.wav: %u data bytes, peak %d, loop seam step L %d R %d (largest step inside %d %d)\n",
         kSounds[i].name, kSounds[i].dataBytes, reports[i].peak, reports[i].seamL, reports[i].seamR,

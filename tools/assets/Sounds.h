@@ -5,15 +5,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/SceneTables.h"
+
 namespace assets {
 
 constexpr int kRate = 44100;
 
+// The sounds in the order of the wave items, named as the scene names them.
 struct Sound {
   const char* name;
   uint32_t dataBytes;  // the size of the "data" chunk the scene's sounds have
 };
-inline constexpr Sound kSounds[] = {{"o", 179472}, {"v", 177620}, {"a", 211724}};
+inline constexpr Sound kSounds[scene::kWaveCount] = {
+    {scene::kWaveNames[scene::kWaveO], 179472},
+    {scene::kWaveNames[scene::kWaveV], 177620},
+    {scene::kWaveNames[scene::kWaveA], 211724},
+};
 
 // Samples of one loop, n = 0 .. frames; the one at n = frames must equal the
 // one at 0 when the loop closes without a seam.
