@@ -1,7 +1,6 @@
 #include "e2e/Screens.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,18 +146,6 @@ bool Player::MoveUntilSeen(const std::string& name, int x, int y,
     if (WaitForView(name, setup, frames, 600)) return true;
   }
   return WaitForView(name, setup, frames);
-}
-
-std::string StreamFile() {
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  return ::testing::TempDir() + "stream_" + name + "_" + std::to_string(getpid()) + ".raw";
-}
-
-int PeakOver(const DiskAudio& audio, int ms) {
-  const size_t from = audio.Written();
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  return Peak(audio.Recorded(), from, audio.Written());
 }
 
 const std::vector<int> kSixPatterns{7, 19, 32, 44, 57, 69};

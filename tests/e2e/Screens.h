@@ -12,7 +12,6 @@
 #include "e2e/Program.h"
 #include "platform/Scaling.h"
 #include "scene/SceneState.h"
-#include "support/DiskAudio.h"
 
 namespace testing_support {
 
@@ -91,11 +90,5 @@ void InMainScene(scene::SceneState& s);
 void InSoundStage(scene::SceneState& s);
 // From the title through the door's pop-up and stage 2 to stage 4.
 bool PlayToSoundStage(Player& play, const std::string& name);
-
-// A stream file of the running test's own (the name of a parameterised test
-// holds a slash).
-std::string StreamFile();
-// The loudest sample the program plays while `ms` pass from now.
-int PeakOver(const DiskAudio& audio, int ms);
 
 }  // namespace testing_support

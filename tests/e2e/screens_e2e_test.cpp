@@ -73,20 +73,8 @@ TEST(ScaledScreenTest, AClickBesideTheSceneDoesNothing) {
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
-// Where the sound heard from `from` on starts from its first frame and goes
-// on unbroken (past its fade-in), and for how many frames.
-struct Unbroken {
-  size_t start = 0, frames = 0;
-};
-Unbroken FindUnbroken(const Stream& s, const Stream& sound, size_t from) {
-  // Longer than the fade-in of a start from silence.
-  constexpr size_t kFade = 600;
-  for (size_t r = from; r + kFade < s.size(); ++r) {
-    const size_t n = Matching(s, r + kFade, sound, kFade);
-    if (n >= 4096) return {r, kFade + n};
-  }
-  return {};
-}
+// Longer than the fade-in of a start from silence.
+constexpr size_t kFade = 600;
 
 // On Xorg with several modes: in the sound stage with its timer running,
 // Alt+Enter puts the scene into a window of the desktop's own mode, showing
@@ -134,11 +122,14 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   EXPECT_LE(seconds, 21.0);
   const Stream s = audio.Recorded();
   const Stream o = FramesOf(dx::ParseWave(shell::WaveItems()[size_t(scene::kWaveO)].Wave));
-  const Unbroken heard = FindUnbroken(s, o, enteredFrom);
+  // Where the sound heard from then on starts from its first frame and goes
+  // on unbroken (past its fade-in), and for how many frames.
+  const size_t start = FindStart(s, o, enteredFrom, s.size(), 4096, kFade);
+  const size_t frames = start < s.size() ? EndOfUnbroken(s, start, o, kFade) - start : 0;
   // From its start to the fade at stage 7, some nineteen seconds at 44,100
   // frames a second, both switches among them.
-  EXPECT_GE(heard.frames, size_t(19 * 44100))
-      << "the sound broke off " << heard.frames << " frames after it started";
+  EXPECT_GE(frames, size_t(19 * 44100))
+      << "the sound broke off " << frames << " frames after it started";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   EXPECT_EQ(x.ScreenSize(), "1920x1080");

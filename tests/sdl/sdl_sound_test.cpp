@@ -4,17 +4,14 @@
 // that stream.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -31,6 +28,8 @@ using testing_support::MaxStep;
 using dx::SdlSoundDevice;
 
 using testing_support::DiskAudio;
+using testing_support::EndOfUnbroken;
+using testing_support::FindStart;
 using testing_support::FirstNonZero;
 using testing_support::LastNonZero;
 using testing_support::Matching;
@@ -78,16 +77,8 @@ std::vector<uint8_t> RiffWave(const Stream& s) {
 // sound itself. s.size() if it is not there.
 size_t StartOf(const Stream& s, const Stream& sound, size_t from = 0) {
   const size_t first = FirstNonZero(s, from);
-  for (size_t r = first - std::min<size_t>(first, 1); r <= first && r + kSettle < s.size(); ++r)
-    if (Matching(s, r + kSettle, sound, kSettle) >= std::min(sound.size() - kSettle, size_t(1024)))
-      return r;
-  return s.size();
-}
-
-// Where the sound that began at `start` stops being the stored sound, past
-// its fade-in.
-size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound) {
-  return start + kSettle + Matching(s, start + kSettle, sound, kSettle);
+  return FindStart(s, sound, first - std::min<size_t>(first, 1), first + 1,
+                   std::min(sound.size() - kSettle, size_t(1024)), kSettle);
 }
 
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
@@ -96,12 +87,6 @@ int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 // which flushes it.
 class SdlSoundDisk : public ::testing::Test {
  protected:
-  static std::string StreamFile() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "sdl_sound_" + info->name() + "_" + std::to_string(getpid()) +
-           ".raw";
-  }
-
   size_t Written() const { return audio_.Written(); }
   bool WaitFor(size_t frames) const { return audio_.WaitFor(frames); }
   Stream Recorded() const { return audio_.Recorded(); }
@@ -113,7 +98,7 @@ class SdlSoundDisk : public ::testing::Test {
     return device;
   }
 
-  DiskAudio audio_{StreamFile()};
+  DiskAudio audio_{testing_support::StreamFile()};
 };
 
 #define WAIT_FOR(frames) WAIT_FOR_STREAM(audio_, frames)
@@ -146,7 +131,7 @@ TEST_F(SdlSoundDisk, LoopedSoundRepeatsSeamlesslyAndStopFadesOutWithoutAClick) {
 
   // Past its fade-in, frame for frame the stored sound, across at least two
   // loop points.
-  const size_t fade = EndOfUnbroken(s, start, kTone);
+  const size_t fade = EndOfUnbroken(s, start, kTone, kSettle);
   EXPECT_GE(fade - start, 2 * N);
   EXPECT_GE(fade, stopped) << "stopped before Stop";
   EXPECT_LE(fade, stopped + 4096) << "went on long after Stop";
@@ -221,19 +206,13 @@ TEST_F(SdlSoundDisk, PlayLoopedAgainRestartsFromTheFirstSampleInOneVoice) {
 
   const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t first = EndOfUnbroken(s, start, kTone);
+  const size_t first = EndOfUnbroken(s, start, kTone, kSettle);
   EXPECT_GE(first, again);
 
   // The restart: from some frame on (past its cross-fade) the stream is the
   // sound again from its beginning, and it begins where the first voice ended.
-  size_t restart = s.size();
-  for (size_t r = first - std::min<size_t>(first, 2); r < first + 4096 && r + kSettle < s.size();
-       ++r) {
-    if (Matching(s, r + kSettle, kTone, kSettle) >= N) {
-      restart = r;
-      break;
-    }
-  }
+  const size_t restart =
+      FindStart(s, kTone, first - std::min<size_t>(first, 2), first + 4096, N, kSettle);
   ASSERT_LT(restart, s.size()) << "never heard from its beginning again";
   EXPECT_LE(restart, first + 1) << "a gap before the restart";
 
@@ -262,7 +241,7 @@ TEST_F(SdlSoundDisk, TwoBuffersMixAndTheSumSaturates) {
 
   const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t changed = EndOfUnbroken(s, start, kTone);
+  const size_t changed = EndOfUnbroken(s, start, kTone, kSettle);
   EXPECT_GE(changed, once);
   ASSERT_LT(changed + loud.size() + N, s.size());
   // The one-shot's frame i begun at `at`, added to the loop and saturated.
@@ -305,7 +284,7 @@ TEST_F(SdlSoundDisk, FocusLossSilencesWhileTheLoopGoesOn) {
 
   const size_t start = StartOf(s, kTone);
   ASSERT_LT(start, s.size());
-  const size_t faded = EndOfUnbroken(s, start, kTone);
+  const size_t faded = EndOfUnbroken(s, start, kTone, kSettle);
   EXPECT_GE(faded, lost);
   const size_t silent = FirstNonZero(s, faded + kSettle);
   EXPECT_GE(silent, back) << "heard while not focused";
@@ -351,13 +330,13 @@ TEST_F(SdlSoundDisk, WaveListLoopsKeepsAndStopsThroughTheDevice) {
   ASSERT_LT(start, s.size());
   EXPECT_GE(start, played);
   // Unbroken from Play through the second SetLooped(true) to SetLooped(false).
-  const size_t end = EndOfUnbroken(s, start, kTone);
+  const size_t end = EndOfUnbroken(s, start, kTone, kSettle);
   EXPECT_GE(end, unlooped);
   EXPECT_LE(end, unlooped + 4096);
   const size_t single = StartOf(s, kTone, end + kSettle);
   ASSERT_LT(single, s.size()) << "the one-shot was not heard";
   EXPECT_GE(single, once);
-  EXPECT_EQ(EndOfUnbroken(s, single, kTone), single + N);
+  EXPECT_EQ(EndOfUnbroken(s, single, kTone, kSettle), single + N);
   EXPECT_EQ(FirstNonZero(s, single + N), s.size()) << "the one-shot repeated";
 }
 
@@ -410,13 +389,13 @@ TEST_F(SdlSoundDisk, MixerIsPausedWhileNoVoicePlaysAndAStartResumesIt) {
   const int own = MaxStep(kTone, 0, N);
   const size_t first = StartOf(s, kTone, once);
   ASSERT_LT(first, s.size()) << "the one-shot was not heard from its first sample";
-  EXPECT_EQ(EndOfUnbroken(s, first, kTone), first + N);
+  EXPECT_EQ(EndOfUnbroken(s, first, kTone, kSettle), first + N);
   const size_t second = StartOf(s, kTone, first + N);
   ASSERT_LT(second, s.size()) << "the loop was not heard from its first sample after the pause";
   EXPECT_GE(second, looped);
   EXPECT_EQ(s[second - 1], Frame{}) << "not from silence";
   EXPECT_LE(MaxStep(s, second - 1, second + kRamp), own) << "a click where the mixer resumed";
-  const size_t fade = EndOfUnbroken(s, second, kTone);
+  const size_t fade = EndOfUnbroken(s, second, kTone, kSettle);
   EXPECT_GE(fade - second, 2 * N);
   const size_t last = LastNonZero(s);
   ASSERT_LT(last, s.size());

@@ -4,14 +4,10 @@
 // driver writes in real time is searched for the stored sounds. Positions are
 // counted in sample frames of that stream.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <thread>
 #include <vector>
 
 #include "platform/Wave.h"
@@ -39,22 +35,6 @@ constexpr size_t kLatency = 4096;
 // Longer than any fade of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
 constexpr size_t kRate = 44100;
-
-// Where in [from, to) the sound begins from its first frame and then goes on
-// unbroken for at least `frames`, looking only past the first `skip` frames
-// (a fade of another sound may still lie over them); s.size() if nowhere.
-size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, size_t frames,
-                 size_t skip = 0) {
-  for (size_t r = from; r < to && r + skip < s.size(); ++r)
-    if (Matching(s, r + skip, sound, skip) >= frames) return r;
-  return s.size();
-}
-
-// Where the sound that began at `start` stops being the stored sound: its
-// first frames, where it fades in, are passed over.
-size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound) {
-  return start + kSettle + Matching(s, start + kSettle, sound, kSettle);
-}
 
 bool SilentUntil(const Stream& s, size_t to) {
   return std::all_of(s.begin(), s.begin() + std::ptrdiff_t(std::min(to, s.size())),
@@ -197,7 +177,7 @@ TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
   const size_t v = FindStart(s, kV, toStage5, toStage5 + kLatency, 8192, kSettle);
   ASSERT_LT(v, s.size()) << "\"v\" is not heard in stage 5";
   // "v" alone, unbroken, up to the click on the "O" sign.
-  const size_t vEnd = EndOfUnbroken(s, v, kV);
+  const size_t vEnd = EndOfUnbroken(s, v, kV, kSettle);
   EXPECT_GE(vEnd, toStage4);
   EXPECT_LE(vEnd, toStage4 + kLatency);
   // Past the fade of "v", "o" alone from its first sample and across its loop
@@ -231,7 +211,7 @@ TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
 
   const size_t o = FindStart(s, kO, toStage4, toStage4 + kLatency, 4096, kSettle);
   ASSERT_LT(o, s.size()) << "\"o\" is not heard in stage 4";
-  const size_t fade = EndOfUnbroken(s, o, kO);
+  const size_t fade = EndOfUnbroken(s, o, kO, kSettle);
   EXPECT_GE(fade, forced) << "silent before stage 7";
   EXPECT_LE(fade, forced + kLatency) << "went on long after stage 7";
   // A fade, never louder than "o" where it was, then zero to the end.

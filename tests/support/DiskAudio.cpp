@@ -1,6 +1,8 @@
 #include "support/DiskAudio.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +53,17 @@ size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt)
   return n;
 }
 
+size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, size_t frames,
+                 size_t skip) {
+  for (size_t r = from; r < to && r + skip < s.size(); ++r)
+    if (Matching(s, r + skip, sound, skip) >= frames) return r;
+  return s.size();
+}
+
+size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound, size_t settle) {
+  return start + settle + Matching(s, start + settle, sound, settle);
+}
+
 size_t FirstNonZero(const Stream& s, size_t from) {
   for (size_t i = from; i < s.size(); ++i)
     if (s[i] != SampleFrame{}) return i;
@@ -77,6 +90,18 @@ int Peak(const Stream& s, size_t from, size_t to) {
   for (size_t i = from; i < std::min(to, s.size()); ++i)
     peak = std::max({peak, std::abs(int(s[i].l)), std::abs(int(s[i].r))});
   return peak;
+}
+
+std::string StreamFile() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return ::testing::TempDir() + "stream_" + name + "_" + std::to_string(getpid()) + ".raw";
+}
+
+int PeakOver(const DiskAudio& audio, int ms) {
+  const size_t from = audio.Written();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return Peak(audio.Recorded(), from, audio.Written());
 }
 
 }  // namespace testing_support

@@ -55,12 +55,27 @@ Stream FramesOf(const dx::TWave& wave);
 // How many frames from `at` on equal the sound played from its frame
 // `soundAt`, looping.
 size_t Matching(const Stream& s, size_t at, const Stream& sound, size_t soundAt);
+// Where in [from, to) the sound begins from its first frame and then goes on
+// unbroken for at least `frames`, looking only past the first `skip` frames
+// (a fade-in, or the fade of another sound lying over them); s.size() if
+// nowhere.
+size_t FindStart(const Stream& s, const Stream& sound, size_t from, size_t to, size_t frames,
+                 size_t skip = 0);
+// Where the sound that began at `start` stops being the stored sound, its
+// first `settle` frames (where it fades in) passed over.
+size_t EndOfUnbroken(const Stream& s, size_t start, const Stream& sound, size_t settle);
 // The loudest sample of the frames from `from` to `to`.
 int Peak(const Stream& s, size_t from, size_t to);
 // The first frame at or after `from` that is not silent, or s.size().
 size_t FirstNonZero(const Stream& s, size_t from = 0);
 // The last frame that is not silent, or s.size() when all are.
 size_t LastNonZero(const Stream& s);
+
+// A stream file of the running test's own (the name of a parameterised test
+// holds a slash).
+std::string StreamFile();
+// The loudest sample the program plays while `ms` pass from now.
+int PeakOver(const DiskAudio& audio, int ms);
 
 }  // namespace testing_support
 
