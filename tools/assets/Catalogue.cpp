@@ -45,7 +45,8 @@ std::vector<Picture> MakePictures() {
   };
   auto door = [&](ImageItem item, std::vector<DoorPose> poses, bool sign) {
     std::vector<Image> cells;
-    for (const DoorPose& pose : poses) cells.push_back(MakeRoomDoor(pose, false, sign, fon3));
+    for (const DoorPose& pose : poses)
+      cells.push_back(MakeRoomDoor(pose, false, sign, KeyOf(item), fon3));
     add(item, Strip(cells));
   };
   auto still = [&](ImageItem item, MainKind kind) {
@@ -67,7 +68,7 @@ std::vector<Picture> MakePictures() {
   add(kDoorTitle, MakeTitleDoor(fon24));
   add(kFon3, fon3);
   still(kBasis0, MainKind::Basis0);
-  add(kDoorA, MakeRoomDoor({0, Beyond::Warm, 0}, true, false, fon3));
+  add(kDoorA, MakeRoomDoor({0, Beyond::Warm, 0}, true, false, KeyOf(kDoorA), fon3));
   // Stage 8: the door swings open on the night and falls shut again.
   door(kDoorStage8,
        {{14, Beyond::Night, 0.3},

@@ -37,8 +37,5 @@ constexpr dx::TColor ToColor(Rgb p) { return dx::RGB(p.r, p.g, p.b); }
 constexpr uint16_t To565(Rgb p) { return dx::ToRGB565(ToColor(p)); }
 
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kLime{0, 255, 0};
-constexpr Rgb kAqua{0, 255, 255};
 
 }  // namespace assets

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "assets/Catalogue.h"
 #include "assets/Draw.h"
 #include "assets/Layout.h"
 #include "assets/Pictures.h"
@@ -17,7 +18,7 @@ void DrawPlate(Image& background, int left) {
 }
 
 Image MakeClose(const Image& fon3) {
-  Image im = Keyed(kCloseArea.W(), kCloseArea.H(), kLime);
+  Image im = Keyed(kCloseArea.W(), kCloseArea.H(), KeyOf(sprites::kClose));
   // The left columns are the plate as the room shows it, from its top edge
   // down; the title's piece of the plate is drawn alike.
   for (int y = kPlateTop; y < im.h; ++y)
@@ -33,7 +34,8 @@ Image MakeClose(const Image& fon3) {
 }
 
 Image MakeCursor(bool active) {
-  Image im = Keyed(kCursorSize, kCursorSize, kWhite);
+  Image im =
+      Keyed(kCursorSize, kCursorSize, KeyOf(active ? sprites::kCursorOver : sprites::kCursor));
   auto inside =
       InPolygon({{0, 0}, {0, 25}, {6, 19.5}, {11, 29}, {15.5, 27}, {10.5, 17.5}, {18, 17.5}});
   std::vector<bool> in(size_t(kCursorSize * kCursorSize));

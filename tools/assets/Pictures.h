@@ -35,8 +35,8 @@ struct DoorPose {
 };
 
 // A door of the main scene in its painted casing: the leaf hangs on the right
-// and swings away, showing what lies beyond.
-Image MakeRoomDoor(const DoorPose& pose, bool knobHalo, bool titleSign, const Image& fon3);
+// and swings away, showing what lies beyond; `key` is its item's colour key.
+Image MakeRoomDoor(const DoorPose& pose, bool knobHalo, bool titleSign, Rgb key, const Image& fon3);
 
 // The main pictures (MainPictures.cpp).
 enum class MainKind { Basis0, Basis2, Basis5, Hum, Wind, Chime };

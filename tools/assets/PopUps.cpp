@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/Catalogue.h"
 #include "assets/Draw.h"
 #include "assets/Font.h"
 #include "assets/Layout.h"
@@ -12,7 +13,7 @@
 namespace assets {
 
 Image MakeB16(const Image& fon3) {
-  Image im = Keyed(kB16Area.W(), kB16Area.H(), kLime);
+  Image im = Keyed(kB16Area.W(), kB16Area.H(), KeyOf(sprites::kPopUpStage1));
   im.under = [&fon3](int x, int y) { return fon3.At(kB16Area.x0 + x, kB16Area.y0 + y); };
   int w = im.w - 4, h = im.h - 4;
   Box(im, 4, 4, w + 4, h + 4, 10, Flat(C(10, 8, 12)), 0.35);
@@ -29,7 +30,7 @@ Image MakeB16(const Image& fon3) {
 }
 
 Image MakeB10(const Image& fon3) {
-  Image im = Keyed(kB10Area.W(), kB10Area.H(), kLime);
+  Image im = Keyed(kB10Area.W(), kB10Area.H(), KeyOf(sprites::kPopUpStage7));
   im.under = [&fon3](int x, int y) -> std::optional<Rgb> {
     int sx = kB10Area.x0 + x, sy = kB10Area.y0 + y;
     if (kDoorArea.Has(sx, sy)) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/Catalogue.h"
 #include "assets/Draw.h"
 #include "assets/Font.h"
 #include "assets/Layout.h"
@@ -156,8 +157,9 @@ Col BeyondColour(Beyond b, double light, double lx, double y) {
 
 }  // namespace
 
-Image MakeRoomDoor(const DoorPose& pose, bool knobHalo, bool titleSign, const Image& fon3) {
-  Image im = Keyed(kDoorW, kDoorH, kLime);
+Image MakeRoomDoor(const DoorPose& pose, bool knobHalo, bool titleSign, Rgb key,
+                   const Image& fon3) {
+  Image im = Keyed(kDoorW, kDoorH, key);
   im.under = [&fon3](int x, int y) { return fon3.At(kDoorArea.x0 + x, kDoorArea.y0 + y); };
   auto top = [](double lx) { return 14 * ((lx - 105) / 105) * ((lx - 105) / 105); };
   auto inOpening = [](double x, double y) { return x >= 12 && x <= 198 && y >= 26; };

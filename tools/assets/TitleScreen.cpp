@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/Catalogue.h"
 #include "assets/Draw.h"
 #include "assets/Font.h"
 #include "assets/Layout.h"
@@ -72,7 +73,7 @@ Image MakeFon24() {
 }
 
 Image MakeStart(const Image& fon24) {
-  Image im = Keyed(kStartArea.W(), kStartArea.H(), kLime);
+  Image im = Keyed(kStartArea.W(), kStartArea.H(), KeyOf(sprites::kStart));
   im.under = [&fon24](int x, int y) { return fon24.At(kStartArea.x0 + x, kStartArea.y0 + y); };
   Rect r = SpotPixels(2, kStartArea.x0, kStartArea.y0);
   double x0 = r.x0 + 1, y0 = r.y0 + 1, x1 = r.x1 - 1, y1 = r.y1 - 1;
@@ -89,7 +90,7 @@ Image MakeStart(const Image& fon24) {
 }
 
 Image MakeTitleDoor(const Image& fon24) {
-  Image im = Keyed(kDoorW, kDoorH, kLime);
+  Image im = Keyed(kDoorW, kDoorH, KeyOf(sprites::kDoorTitle));
   im.under = [&fon24](int x, int y) { return fon24.At(kDoorArea.x0 + x, kDoorArea.y0 + y); };
   auto outer = [](double x, double y) {
     if (x < 0 || x > 210 || y > 330) return false;
