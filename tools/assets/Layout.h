@@ -29,6 +29,9 @@ constexpr Rect kCloseArea = AreaOf(sprites::kClosePlace, sprites::kClose);
 constexpr int kCursorSize = sprites::kImageItems[sprites::kCursor].PictureWidth;
 constexpr int kDoorW = kDoorArea.W(), kDoorH = kDoorArea.H();
 constexpr int kMainW = kMainArea.W(), kMainH = kMainArea.H();
+// The doors stand on the floor: the wall of the room, and the sky of the
+// title, end at their bottom edge, where the floor and the ground begin.
+constexpr int kFloorY = kDoorArea.y1;
 
 // The plate the threshold is written on, in the top right corner. It runs on
 // under the close button, whose left columns are the plate's own pixels, so

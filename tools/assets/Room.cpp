@@ -14,19 +14,19 @@
 namespace assets {
 
 Image MakeFon3() {
-  Image im(800, 600, kBlack);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  Image im(kScreen.W(), kScreen.H(), kBlack);
+  for (int y = 0; y < kScreen.H(); ++y)
+    for (int x = 0; x < kScreen.W(); ++x) {
       Col c;
-      if (y < 385) {
-        c = Lerp(C(44, 56, 86), C(70, 86, 114), y / 385.0);
+      if (y < kFloorY) {
+        c = Lerp(C(44, 56, 86), C(70, 86, 114), y / double(kFloorY));
         c = c * (0.965 + 0.035 * Cos(kTwoPi * x / 40.0));
       } else {
         // Floor boards running towards a point above the door.
         double depth = y - 250.0, u = (x + 0.5 - 405) / depth / 0.34;
         int board = static_cast<int>(std::floor(u + 0.5));
         double seam = std::abs(u - board) * 0.34 * depth;
-        c = Lerp(C(130, 90, 58), C(92, 60, 38), (y - 385) / 215.0);
+        c = Lerp(C(130, 90, 58), C(92, 60, 38), (y - kFloorY) / double(kScreen.y1 - kFloorY));
         c = c * (0.93 + 0.12 * Hash(board, 7)) *
             (0.97 + 0.03 * Sin(u * 40 + y * 0.05 + 3 * Hash(board, 3)));
         double edge = Clamp01(1.3 - std::abs(0.5 * 0.34 * depth - seam));
@@ -44,16 +44,16 @@ Image MakeFon3() {
     }
   // Dado rail, wainscot panels and skirting.
   for (int y = 298; y < 376; ++y)
-    for (int x = 0; x < 800; ++x) {
+    for (int x = 0; x < kScreen.W(); ++x) {
       double vx = (x - 400) / 400.0;
       im.At(x, y) =
           ToRgb(Lerp(C(40, 50, 74), C(34, 42, 64), (y - 298) / 78.0) * (1 - 0.16 * vx * vx));
     }
   for (int i = 0; i < 8; ++i) Frame(im, 14 + i * 100, 310, 86 + i * 100, 366, 2, 2, C(64, 76, 104));
-  Box(im, 0, 291, 800, 299, 0, VGrad(291, C(214, 204, 178), 299, C(150, 140, 118)));
-  Box(im, 0, 374, 800, 385, 0, VGrad(374, C(96, 66, 46), 385, C(62, 42, 30)));
+  Box(im, 0, 291, kScreen.x1, 299, 0, VGrad(291, C(214, 204, 178), 299, C(150, 140, 118)));
+  Box(im, 0, 374, kScreen.x1, kFloorY, 0, VGrad(374, C(96, 66, 46), kFloorY, C(62, 42, 30)));
   // The door's shadow on the wall, the light coming from the window.
-  for (int y = 60; y < 385; ++y)
+  for (int y = 60; y < kFloorY; ++y)
     for (int x = 510; x < 522; ++x) Blend(im, x, y, C(10, 12, 20), 0.35 * (1 - (x - 510) / 12.0));
   // Window with its night sky, moon and curtains.
   Box(im, 12, 62, 228, 69, 3, VGrad(62, C(220, 180, 96), 69, C(150, 110, 50)));

@@ -12,22 +12,22 @@
 namespace assets {
 
 Image MakeFon24() {
-  Image im(800, 600, kBlack);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  Image im(kScreen.W(), kScreen.H(), kBlack);
+  for (int y = 0; y < kScreen.H(); ++y)
+    for (int x = 0; x < kScreen.W(); ++x) {
       Col c;
-      if (y < 385) {
-        double t = y / 385.0;
+      if (y < kFloorY) {
+        double t = y / double(kFloorY);
         c = t < 0.55 ? Lerp(C(14, 16, 46), C(52, 36, 96), t / 0.55)
                      : Lerp(C(52, 36, 96), C(170, 94, 112), (t - 0.55) / 0.45);
       } else {
-        c = Lerp(C(48, 33, 68), C(20, 14, 34), (y - 385) / 215.0);
+        c = Lerp(C(48, 33, 68), C(20, 14, 34), (y - kFloorY) / double(kScreen.y1 - kFloorY));
       }
       im.At(x, y) = ToRgb(c);
     }
   Rng rng{0x5EED0024};
   for (int i = 0; i < 190; ++i) {
-    int x = rng.Below(800), y = rng.Below(330);
+    int x = rng.Below(kScreen.W()), y = rng.Below(330);
     double b = (0.35 + 0.65 * rng.Unit()) * (1 - y / 430.0);
     bool big = rng.Unit() < 0.12;
     Blend(im, x, y, C(255, 248, 226), b);
@@ -45,28 +45,29 @@ Image MakeFon24() {
   Disc(im, 130, 134, 9, Flat(C(214, 204, 174)), 0.5);
   Disc(im, 122, 106, 4, Flat(C(214, 204, 174)), 0.5);
   // Hills on the horizon, two layers.
-  for (int x = 0; x < 800; ++x) {
+  for (int x = 0; x < kScreen.W(); ++x) {
     double far = 332 + 14 * Sin(x * 0.011 + 1) + 8 * Sin(x * 0.027 + 2);
     double near = 356 + 10 * Sin(x * 0.017 + 4) + 6 * Sin(x * 0.041);
-    for (int y = static_cast<int>(far); y < 385; ++y) {
+    for (int y = static_cast<int>(far); y < kFloorY; ++y) {
       Blend(im, x, y, C(62, 40, 88), Clamp01(y + 1 - far));
       if (y + 1 > near) Blend(im, x, y, C(42, 29, 66), Clamp01(y + 1 - near));
     }
   }
   // Light from the door, falling across the ground to the start button.
-  for (int y = 385; y < 600; ++y) {
-    double t = (y - 385) / 215.0, centre = 405 + 20 * t, half = 105 + 130 * t;
-    for (int x = 0; x < 800; ++x) {
+  for (int y = kFloorY; y < kScreen.y1; ++y) {
+    double t = (y - kFloorY) / double(kScreen.y1 - kFloorY), centre = 405 + 20 * t,
+           half = 105 + 130 * t;
+    for (int x = 0; x < kScreen.W(); ++x) {
       double edge = SmoothStep(half, half - 40, std::abs(x + 0.5 - centre));
       Blend(im, x, y, C(255, 196, 132), 0.30 * (1 - 0.6 * t) * edge);
     }
   }
   const std::string title = "BEHIND THE DOOR";
-  int tx = (800 - TextWidth(title, 5)) / 2;
+  int tx = (kScreen.W() - TextWidth(title, 5)) / 2;
   Text(im, tx + 3, 13, title, 5, C(22, 12, 34));
   Text(im, tx, 10, title, 5, VGrad(10, C(255, 228, 132), 45, C(232, 148, 64)));
   const std::string hint = "ESC QUITS     F1 F2 SET THE TIMER";
-  Text(im, (800 - TextWidth(hint, 2)) / 2, 574, hint, 2, C(178, 160, 208));
+  Text(im, (kScreen.W() - TextWidth(hint, 2)) / 2, 574, hint, 2, C(178, 160, 208));
   DrawPlate(im, kPlateLeftTitle);
   Dither565(im);
   return im;
