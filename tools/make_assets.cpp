@@ -17,7 +17,8 @@
 // the screen and stage where it counts; the main pictures must leave the door
 // and the pop-ups visible. Every sound is checked for its exact layout and for
 // a seamless loop. Any failure stops the program with exit code 1 before a
-// file is touched.
+// file is touched. --check runs the same checks on what it makes before it
+// compares the files with it.
 
 #include <cstdio>
 #include <filesystem>
@@ -51,11 +52,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Picture> pics = MakePictures();
-  CheckSizes(pics);
-  for (const Picture& p : pics) CheckKey(p);
-  CheckHotSpots(pics);
-  CheckMainPictures(pics);
-  CheckThresholdPlate(pics);
+  CheckPictures(pics);
 
   std::vector<std::vector<uint8_t>> waves;
   SoundReport reports[scene::kWaveCount];

@@ -199,6 +199,14 @@ void CheckSizes(const std::vector<Picture>& pics) {
       Fail(FileName(cursor) + ": the tip must be pixel (0, 0)");
 }
 
+void CheckPictures(const std::vector<Picture>& pics) {
+  CheckSizes(pics);
+  for (const Picture& p : pics) CheckKey(p);
+  CheckHotSpots(pics);
+  CheckMainPictures(pics);
+  CheckThresholdPlate(pics);
+}
+
 void CheckFiles(const std::string& root) {
   for (const Sound& snd : kSounds) {
     std::string path = root + "/data/" + snd.name + ".wav";
@@ -218,6 +226,7 @@ void CheckFiles(const std::string& root) {
       Fail(path + " differs from what this program synthesises");
   }
   std::vector<Picture> want = MakePictures();
+  CheckPictures(want);
   want.push_back({"Blank.bmp", BlankPicture()});
   for (const Picture& p : want) {
     std::string path = root + (p.name == "Blank.bmp" ? "/data/" : "/Data1/") + p.name;

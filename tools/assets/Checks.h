@@ -49,6 +49,9 @@ void CheckThresholdPlate(const std::vector<Picture>& pics);
 // Every picture has its item's size, pattern count and colour key, and the
 // cursors their tip at (0, 0).
 void CheckSizes(const std::vector<Picture>& pics);
+// All of the above: what every picture passes before it is written, and
+// again, as made, when the files are checked.
+void CheckPictures(const std::vector<Picture>& pics);
 
 // Checks the files on disk against what this program makes: their layout,
 // the key rule again on the decoded pixels, and every byte of every picture,
