@@ -17,11 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlText.h"
 #include "scene/SceneState.h"
 #include "shell/Unit3.h"
-#include "support/FakeClock.h"
-#include "support/MemoryDevices.h"
+#include "support/MemoryForm.h"
 
 namespace {
 
@@ -36,19 +34,9 @@ struct Screenshot {
 // The main window as the program builds it, with its pictures from `root`,
 // after `frames` frames of the scene state `setup` makes.
 dx::Surface16 Compose(const fs::path& root, const Screenshot& shot) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(root);
-  testing_support::RecordingApplication app;
-  testing_support::MemoryDisplay display;
-  dx::SdlTextRenderer text;
-  testing_support::FakeClock clock;
-  shell::TForm1 form(shell::FormServices{app, display, text, clock, nullptr});
-  fs::current_path(previous);
-  if (!app.boxes.empty()) throw std::runtime_error(app.boxes.front());
-  form.DXDraw1.Initialize();
-  shot.setup(form.Scene);
-  for (int i = 0; i < shot.frames; ++i) form.DXTimer1Timer(16);
-  return display.last;
+  testing_support::MemoryForm composed(root);
+  if (!composed.app.boxes.empty()) throw std::runtime_error(composed.app.boxes.front());
+  return composed.Frames([&](shell::TForm1& form) { shot.setup(form.Scene); }, {shot.frames})[0];
 }
 
 uint8_t Widen5(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }

@@ -8,10 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
-#include "support/FakeClock.h"
-#include "support/MemoryDevices.h"
+#include "support/MemoryForm.h"
 
 namespace testing_support {
 
@@ -150,23 +148,7 @@ dx::Surface16 ExpectedFrame(const std::function<void(scene::SceneState&)>& setup
 
 std::vector<dx::Surface16> ExpectedFrames(const std::function<void(shell::TForm1&)>& setup,
                                           const std::vector<int>& after) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(SCENE_SOURCE_DIR);
-  RecordingApplication app;
-  MemoryDisplay display;
-  dx::SdlTextRenderer text;
-  FakeClock clock;
-  shell::TForm1 form(shell::FormServices{app, display, text, clock, nullptr});
-  fs::current_path(previous);
-  form.DXDraw1.Initialize();
-  setup(form);
-  std::vector<dx::Surface16> kept;
-  int run = 0;
-  for (const int frames : after) {
-    for (; run < frames; ++run) form.DXTimer1Timer(16);
-    kept.push_back(display.last);
-  }
-  return kept;
+  return MemoryForm(SCENE_SOURCE_DIR).Frames(setup, after);
 }
 
 int Differences(const dx::Surface16& frame, const Xvfb::Shot& shot, const dx::TRect& area) {
