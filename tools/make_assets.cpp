@@ -5,7 +5,7 @@
 //   make_assets <repository root>                   write Data1/*.bmp, data/* and
 //                                                   data/icons/<size>x<size>/project3.png
 //   make_assets <repository root> --preview <dir>   also write composed screens (PPM)
-//   make_assets <repository root> --check           read the files back and check them
+//   make_assets <repository root> --check           check what it makes, compare the files
 //
 // Two runs give the same bytes: there is no clock and no random device, and the
 // sine, exponential and arctangent are our own series, so no C library's last

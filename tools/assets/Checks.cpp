@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "assets/Files.h"
 #include "assets/Icons.h"
@@ -207,55 +206,25 @@ void CheckPictures(const std::vector<Picture>& pics) {
   CheckThresholdPlate(pics);
 }
 
+namespace {
+
+void SameAsMade(const std::string& path, const std::vector<uint8_t>& made) {
+  if (ReadFile(path) != made) Fail(path + " is not byte for byte what this program makes");
+}
+
+}  // namespace
+
 void CheckFiles(const std::string& root) {
-  for (const Sound& snd : kSounds) {
-    std::string path = root + "/data/" + snd.name + ".wav";
-    std::vector<uint8_t> b = ReadFile(path);
-    bool ok = b.size() == 46 + snd.dataBytes &&
-              std::string_view(reinterpret_cast<const char*>(b.data()), 4) == "RIFF" &&
-              Get32(b, 4) == 38 + snd.dataBytes &&
-              std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 8) == "WAVEfmt " &&
-              Get32(b, 16) == 18 && Get16(b, 20) == 1 && Get16(b, 22) == 2 &&
-              Get32(b, 24) == 44100 && Get32(b, 28) == 176400 && Get16(b, 32) == 4 &&
-              Get16(b, 34) == 16 && Get16(b, 36) == 0 &&
-              std::string_view(reinterpret_cast<const char*>(b.data()) + 38, 4) == "data" &&
-              Get32(b, 42) == snd.dataBytes;
-    if (!ok) Fail(path + " is not the expected RIFF WAVE layout");
+  for (int i = 0; i < scene::kWaveCount; ++i) {
     SoundReport report;
-    if (b != MakeSound(int(&snd - kSounds), report))
-      Fail(path + " differs from what this program synthesises");
+    SameAsMade(root + "/data/" + kSounds[i].name + ".wav", MakeSound(i, report));
   }
-  std::vector<Picture> want = MakePictures();
-  CheckPictures(want);
-  want.push_back({"Blank.bmp", BlankPicture()});
-  for (const Picture& p : want) {
-    std::string path = root + (p.name == "Blank.bmp" ? "/data/" : "/Data1/") + p.name;
-    std::vector<uint8_t> b = ReadFile(path);
-    if (b.size() < 54) Fail(path + " is too short for a bitmap");
-    uint32_t w = Get32(b, 18), h = Get32(b, 22), stride = (w * 3 + 3) & ~3u;
-    if (b[0] != 'B' || b[1] != 'M' || Get32(b, 2) != b.size() || Get32(b, 10) != 54 ||
-        Get32(b, 14) != 40 || int(w) != p.img.w || int(h) != p.img.h || Get16(b, 26) != 1 ||
-        Get16(b, 28) != 24 || Get32(b, 30) != 0 || b.size() != 54 + stride * h)
-      Fail(path + " is not a 24-bit bottom-up bitmap of the expected size");
-    Picture read = p;
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x) {
-        size_t at = 54 + size_t(h - 1 - y) * stride + size_t(x) * 3;
-        read.img.At(int(x), int(y)) = {b[at + 2], b[at + 1], b[at]};
-      }
-    CheckKey(read);
-    if (read.img.px != p.img.px) Fail(path + " differs from what this program draws");
-    if (b != EncodeBmp(p.img)) Fail(path + " is not byte for byte what this program writes");
-  }
-  want.pop_back();
-  for (const IconFile& icon : MakeIcons(want)) {
-    const std::string path = root + "/" + icon.path;
-    const std::vector<uint8_t> b = ReadFile(path);
-    const RgbaImage read = DecodePng(b, path);
-    if (read.w != icon.img.w || read.h != icon.img.h || read.px != icon.img.px)
-      Fail(path + " differs from what this program draws");
-    if (b != EncodePng(icon.img)) Fail(path + " is not byte for byte what this program writes");
-  }
+  const std::vector<Picture> pics = MakePictures();
+  CheckPictures(pics);
+  for (const Picture& p : pics) SameAsMade(root + "/Data1/" + p.name, EncodeBmp(p.img));
+  SameAsMade(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));
+  for (const IconFile& icon : MakeIcons(pics))
+    SameAsMade(root + "/" + icon.path, EncodePng(icon.img));
 }
 
 }  // namespace assets

@@ -1,5 +1,5 @@
 // The checks every picture passes before it is written, and the check of the
-// files on disk against what this program draws.
+// files on disk against what this program makes.
 #pragma once
 
 #include <string>
@@ -53,9 +53,8 @@ void CheckSizes(const std::vector<Picture>& pics);
 // again, as made, when the files are checked.
 void CheckPictures(const std::vector<Picture>& pics);
 
-// Checks the files on disk against what this program makes: their layout,
-// the key rule again on the decoded pixels, and every byte of every picture,
-// sound and icon.
+// Makes every picture, sound and icon, runs CheckPictures on the pictures,
+// and checks that the files on disk are what it made, byte for byte.
 void CheckFiles(const std::string& root);
 
 }  // namespace assets

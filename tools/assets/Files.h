@@ -1,5 +1,5 @@
-// The file formats written and read back: 24-bit Windows bitmaps, the
-// fields of RIFF WAVE files, whole files.
+// The file formats written: 24-bit Windows bitmaps, the fields of RIFF WAVE
+// files; whole files written and read.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,6 @@ namespace assets {
 void Put16(std::vector<uint8_t>& b, unsigned v);
 void Put32(std::vector<uint8_t>& b, uint32_t v);
 void PutTag(std::vector<uint8_t>& b, const char* tag);
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at);
-uint16_t Get16(const std::vector<uint8_t>& b, size_t at);
 
 // A 24-bit uncompressed bottom-up Windows bitmap with a 40-byte info header.
 std::vector<uint8_t> EncodeBmp(const Image& im);

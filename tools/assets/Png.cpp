@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <string_view>
 
 #include "assets/Maths.h"
 
@@ -28,11 +27,6 @@ constexpr size_t kStoredBlock = 65535;
 
 void PutBig32(std::vector<uint8_t>& b, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
-}
-
-uint32_t GetBig32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
-         uint32_t(b[at + 3]);
 }
 
 void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
@@ -94,68 +88,6 @@ std::vector<uint8_t> EncodePng(const RgbaImage& im) {
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
   return png;
-}
-
-RgbaImage DecodePng(const std::vector<uint8_t>& file, const std::string& name) {
-  auto need = [&](bool ok, const char* what) {
-    if (!ok) Fail(name + ": " + what);
-  };
-  need(file.size() >= 8 && std::equal(std::begin(kSignature), std::end(kSignature), file.begin()),
-       "no PNG signature");
-  std::vector<std::string> types;
-  std::vector<uint8_t> header, z;
-  for (size_t at = 8; at < file.size();) {
-    need(at + 12 <= file.size(), "a chunk runs past the end");
-    const uint32_t length = GetBig32(file, at);
-    need(length <= file.size() - at - 12, "a chunk runs past the end");
-    const std::string type(reinterpret_cast<const char*>(file.data()) + at + 4, 4);
-    const size_t data = at + 8, end = data + length;
-    need(GetBig32(file, end) == Crc32(file.data() + at + 4, length + 4), "a chunk's CRC is wrong");
-    types.push_back(type);
-    if (type == "IHDR")
-      header.assign(file.begin() + std::ptrdiff_t(data), file.begin() + std::ptrdiff_t(end));
-    if (type == "IDAT")
-      z.insert(z.end(), file.begin() + std::ptrdiff_t(data), file.begin() + std::ptrdiff_t(end));
-    at = end + 4;
-  }
-  need(types == std::vector<std::string>{"IHDR", "IDAT", "IEND"}, "not IHDR, IDAT, IEND");
-  RgbaImage im;
-  need(header.size() == 13, "IHDR is not 13 bytes");
-  im.w = int(GetBig32(header, 0));
-  im.h = int(GetBig32(header, 4));
-  need(im.w > 0 && im.h > 0 && im.w <= 4096 && im.h <= 4096, "an unexpected size");
-  need(
-      std::vector<uint8_t>(header.begin() + 8, header.end()) == std::vector<uint8_t>{8, 6, 0, 0, 0},
-      "not 8-bit RGBA without interlace");
-
-  const size_t stride = size_t(im.w) * 4 + 1, rawSize = stride * size_t(im.h);
-  need(z.size() >= 6 && z[0] == 0x78 && z[1] == 0x01, "not a zlib stream of ours");
-  std::vector<uint8_t> raw;
-  size_t at = 2;
-  for (bool last = false; !last;) {
-    need(at + 5 <= z.size() && (z[at] & 0xFE) == 0, "not a stored deflate block");
-    last = z[at] & 1;
-    const size_t n = size_t(z[at + 1]) | size_t(z[at + 2]) << 8;
-    need((size_t(z[at + 3]) | size_t(z[at + 4]) << 8) == (~n & 0xFFFF),
-         "a stored block's length check is wrong");
-    need(at + 5 + n <= z.size(), "a stored block runs past the end");
-    raw.insert(raw.end(), z.begin() + std::ptrdiff_t(at + 5),
-               z.begin() + std::ptrdiff_t(at + 5 + n));
-    at += 5 + n;
-  }
-  need(at + 4 == z.size(), "bytes after the zlib stream");
-  need(GetBig32(z, at) == Adler32(raw.data(), raw.size()), "the Adler-32 is wrong");
-  need(raw.size() == rawSize, "not the size of the picture");
-  im.px.resize(size_t(im.w) * size_t(im.h));
-  for (int y = 0; y < im.h; ++y) {
-    const uint8_t* row = raw.data() + size_t(y) * stride;
-    need(row[0] == 0, "a row filter other than none");
-    for (int x = 0; x < im.w; ++x) {
-      const uint8_t* p = row + 1 + size_t(x) * 4;
-      im.px[size_t(y) * size_t(im.w) + size_t(x)] = {p[0], p[1], p[2], p[3]};
-    }
-  }
-  return im;
 }
 
 }  // namespace assets

@@ -1,12 +1,10 @@
 // PNG files of 8-bit RGBA pixels, written with stored (uncompressed) deflate
 // blocks, so that they need no compressor: the zlib stream's Adler-32 and the
-// chunks' CRC-32 are our own. The reader takes back exactly what the writer
-// makes, checking every length, sum and field on the way.
+// chunks' CRC-32 are our own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace assets {
@@ -27,7 +25,5 @@ uint32_t Adler32(const uint8_t* data, size_t size);
 // IHDR (8-bit RGBA, no interlace), one IDAT, IEND; every row filtered with
 // type 0 (none).
 std::vector<uint8_t> EncodePng(const RgbaImage& im);
-// The pixels of a file EncodePng wrote; Fail names what does not hold.
-RgbaImage DecodePng(const std::vector<uint8_t>& file, const std::string& name);
 
 }  // namespace assets
