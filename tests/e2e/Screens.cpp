@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "shell/Unit3.h"
 
@@ -93,9 +91,9 @@ void Player::MoveTo(int x, int y) {
 }
 
 void Player::ClickAt(int x, int y) {
-  MoveTo(x, y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  p_.Click();
+  x_ = x;
+  y_ = y;
+  p_.ClickAt(ScreenX(x), ScreenY(y));
 }
 
 bool Player::WaitForView(const std::string& name,

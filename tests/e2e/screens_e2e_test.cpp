@@ -62,9 +62,7 @@ TEST(ScaledScreenTest, AClickBesideTheSceneDoesNothing) {
   ASSERT_TRUE(p.WaitForWindow()) << p.Output();
   Player play(p, Placement::On(1920, 1080));
   ASSERT_TRUE(play.WaitForTitle("beside-title")) << p.Output();
-  p.Move(1800, 10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  p.Click();
+  p.ClickAt(1800, 10);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(p.Running()) << "a click beside the scene closed the program";
   // Still the title, the cursor where it last was over the scene.
