@@ -61,8 +61,7 @@ int VirtualKeyOf(SDL_Keycode key) {
 SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian)
     : title_(ApplicationTitle(programPath)), display_(guardian) {
   ErrorBox = [this](const std::string& caption, const std::string& text) {
-    std::string why;
-    StartVideo(title_, why);
+    HasVideo();
     ShowSdlErrorBox(display_.Window(), caption, text);
     // The box had the keyboard. Without a window manager nobody hands it back
     // when the box goes, and every key, Esc too, would reach no window at all.
@@ -71,6 +70,11 @@ SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardi
 }
 
 SdlApplication::~SdlApplication() { SDL_Quit(); }
+
+bool SdlApplication::HasVideo() {
+  if (!videoFailed_ && !StartVideo(title_, videoWhy_)) videoFailed_ = true;
+  return !videoFailed_;
+}
 
 void SdlApplication::Initialize() {
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -121,12 +125,11 @@ void SdlApplication::ShowMainForm(TForm& form) {
   const int width = form.DrawingSurface ? form.DrawingSurface->Width : 800;
   const int height = form.DrawingSurface ? form.DrawingSurface->Height : 600;
   const int bitCount = form.DrawingSurface ? form.DrawingSurface->BitCount : 16;
-  std::string why;
-  if (!StartVideo(title_, why)) {
+  if (!HasVideo()) {
     // No box can be shown either, so the text goes to standard error; and
     // the program ends, since no key could ever reach it.
     ErrorBox(title_, ErrorBoxText("DDraw.dll not loaded") +
-                         "\nNo X11 or Wayland display could be opened (" + why +
+                         "\nNo X11 or Wayland display could be opened (" + videoWhy_ +
                          "); the scene needs one to run.");
     exitCode_ = 1;
     Terminate();

@@ -61,6 +61,10 @@ class SdlApplication : public IApplication {
   void ShowMainForm(TForm& form);
   void Dispatch(TForm& form, const SDL_Event& e);
   void SetActive(TForm& form, bool active);
+  // Starts SDL's video where it has not been started, and says whether it
+  // runs. The drivers are tried once: after a failure (no display at all)
+  // the answer stays no, and videoWhy_ says why.
+  bool HasVideo();
   template <class F>
   bool Guarded(F&& handler);
   // Waits up to longestMs, or until a timer is due, for an event; the loop
@@ -71,6 +75,8 @@ class SdlApplication : public IApplication {
   SdlClock clock_;
   SdlDisplay display_;
   bool terminated_ = false;
+  bool videoFailed_ = false;
+  std::string videoWhy_;
   int exitCode_ = 0;
   bool active_ = false;
   unsigned heldButtons_ = 0;

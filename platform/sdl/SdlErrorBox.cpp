@@ -92,8 +92,7 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 }  // namespace
 
 void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::string& text) {
-  std::string why;
-  if (!StartVideo(caption, why)) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     ToStandardError(caption, text);
     return;
   }

@@ -9,8 +9,9 @@
 
 namespace dx {
 
-// Returns when the user has closed the box. Where no display can be had at
-// all, the caption and text go to standard error instead.
+// Returns when the user has closed the box. Where SDL's video has not been
+// started (no display could be had at all), the caption and text go to
+// standard error instead.
 void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::string& text);
 
 }  // namespace dx

@@ -48,12 +48,16 @@ int OnConnectionLost(Display*) {
   _exit(1);
 }
 
-Display* X11DisplayOf(SDL_Window* window) {
-  if (window == nullptr || !VideoOnX11()) return nullptr;
-  SDL_SysWMinfo info;
+// The window's X11 connection and id; false for a window of another driver.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  if (window == nullptr || !VideoOnX11()) return false;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+Display* X11DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
 }
 
 // Where SDL looked for a driver's display, for the message that none could
@@ -171,28 +175,23 @@ bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {
 
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-      event.syswm.msg->subsystem != SDL_SYSWM_X11 || window == nullptr)
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
     return false;
   const XEvent& x = event.syswm.msg->msg.x11.event;
-  if (x.type != DestroyNotify) return false;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+  return x.type == DestroyNotify && X11InfoOf(window, info) &&
          x.xdestroywindow.window == info.info.x11.window;
 }
 
 void BeforeDestroyingGoneWindow(SDL_Window* window) {
-  Display* display = X11DisplayOf(window);
-  if (display == nullptr) return;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return;
+  if (!X11InfoOf(window, info)) return;
   XEvent unmap{};
   unmap.xunmap.type = UnmapNotify;
-  unmap.xunmap.display = display;
+  unmap.xunmap.display = info.info.x11.display;
   unmap.xunmap.event = info.info.x11.window;
   unmap.xunmap.window = info.info.x11.window;
-  XPutBackEvent(display, &unmap);
+  XPutBackEvent(info.info.x11.display, &unmap);
 }
 
 }  // namespace dx
