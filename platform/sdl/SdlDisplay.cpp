@@ -278,16 +278,15 @@ SDL_Rect SdlDisplay::Put(const Surface16& frame, const TRect& rect, SDL_Surface*
                 std::min(rect.Bottom, std::min(frame.Height(), frameHeight_))};
   if (r.Left >= r.Right || r.Top >= r.Bottom) return {0, 0, 0, 0};
   const TRect& shown = view_.Shown();
+  if (view_.Unscaled()) {
+    copy_.CopyRect(frame, screen, {r.Left, r.Top, r.Width(), r.Height()}, shown.Left, shown.Top);
+    return {shown.Left + r.Left, shown.Top + r.Top, r.Width(), r.Height()};
+  }
   auto* base = static_cast<uint8_t*>(screen->pixels);
   const size_t pitch = size_t(screen->pitch), bytes = screen->format->BytesPerPixel;
   const auto at = [&](int x, int y) {
     return base + size_t(shown.Top + y) * pitch + size_t(shown.Left + x) * bytes;
   };
-  if (view_.Unscaled()) {
-    for (int y = r.Top; y < r.Bottom; ++y)
-      copy_.CopyRow(frame.Row(y) + r.Left, at(r.Left, y), r.Width());
-    return {shown.Left + r.Left, shown.Top + r.Top, r.Width(), r.Height()};
-  }
   // Only what the change reaches is scaled, from the frame's rows it reads.
   const TRect reach = scaler_.Reach(r);
   const TRect reads = scaler_.Reads(reach);

@@ -229,17 +229,21 @@ void FrameCopy::CopyRow(const uint16_t* src, void* dst, int count) const {
   }
 }
 
-bool FrameCopy::CopyRect(const Surface16& frame, SDL_Surface* screen, const SDL_Rect& rect) const {
+bool FrameCopy::CopyRect(const Surface16& frame, SDL_Surface* screen, const SDL_Rect& rect, int toX,
+                         int toY) const {
   if (way_ == Way::Unprepared || screen->format->format != format_) return false;
-  // In 64 bits, so that no rectangle overflows on its far edges.
-  const int64_t left = std::max<int64_t>(rect.x, 0), top = std::max<int64_t>(rect.y, 0);
+  // In frame pixels, and in 64 bits, so that no rectangle overflows on its
+  // far edges.
+  const int64_t left = std::max<int64_t>({rect.x, 0, -int64_t(toX)});
+  const int64_t top = std::max<int64_t>({rect.y, 0, -int64_t(toY)});
   const int64_t right =
-      std::min({int64_t(rect.x) + rect.w, int64_t(frame.Width()), int64_t(screen->w)});
+      std::min({int64_t(rect.x) + rect.w, int64_t(frame.Width()), int64_t(screen->w) - toX});
   const int64_t bottom =
-      std::min({int64_t(rect.y) + rect.h, int64_t(frame.Height()), int64_t(screen->h)});
+      std::min({int64_t(rect.y) + rect.h, int64_t(frame.Height()), int64_t(screen->h) - toY});
   if (left >= right || top >= bottom) return true;
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
-  auto* base = static_cast<uint8_t*>(screen->pixels) + size_t(left) * size_t(bytesPerPixel_);
+  auto* base = static_cast<uint8_t*>(screen->pixels) + size_t(left + toX) * size_t(bytesPerPixel_) +
+               size_t(toY) * size_t(screen->pitch);
   const int width = int(right - left);
   if (way_ == Way::Convert) {
     SDL_ConvertPixels(width, int(bottom - top), SDL_PIXELFORMAT_RGB565, frame.Row(int(top)) + left,

@@ -40,10 +40,12 @@ class FrameCopy {
   // The kernel Prepare settled on, for a 32-bit format.
   WidenKernel Kernel() const { return kernel_; }
 
-  // Copies the rectangle of the frame into the same rectangle of the surface,
-  // clipped to both, locking the surface where it must be. False when the
-  // surface cannot be locked or is not of the prepared format.
-  bool CopyRect(const Surface16& frame, SDL_Surface* screen, const SDL_Rect& rect) const;
+  // Copies the rectangle of the frame (frame pixels) into the surface, moved
+  // by (toX, toY) there, clipped to both, locking the surface where it must
+  // be. False when the surface cannot be locked or is not of the prepared
+  // format.
+  bool CopyRect(const Surface16& frame, SDL_Surface* screen, const SDL_Rect& rect, int toX = 0,
+                int toY = 0) const;
   // The top left width by height pixels: CopyRect of that rectangle.
   bool Copy(const Surface16& frame, SDL_Surface* screen, int width, int height) const;
   // Converts count pixels of one row into a row of the prepared format, for a

@@ -147,14 +147,16 @@ dx::Surface16 NoiseFrame(int w, int h) {
   return f;
 }
 
-// Rectangles of the frame land on the same rectangle of the surface, clipped
-// to both; nothing else of the surface is touched, its padding included.
+// Rectangles of the frame land on the same rectangle of the surface, or one
+// moved by the offset given, clipped to both; nothing else of the surface is
+// touched, its padding included.
 TEST(FrameCopyRect, CopiesTheRectangleClippedToFrameAndSurface) {
   const dx::Surface16 frame = NoiseFrame(41, 23);
   const struct {
     const char* name;
     SDL_Rect rect;
-    SDL_Rect clipped;  // against the 41x23 frame and the 37x29 surface
+    SDL_Rect clipped;  // on the 37x29 surface, against it and the 41x23 frame
+    SDL_Point to{0, 0};
   } rects[] = {
       {"whole frame", {0, 0, 41, 23}, {0, 0, 37, 23}},
       {"odd inside", {3, 5, 17, 9}, {3, 5, 17, 9}},
@@ -164,6 +166,9 @@ TEST(FrameCopyRect, CopiesTheRectangleClippedToFrameAndSurface) {
       {"empty", {4, 4, 0, 7}, {0, 0, 0, 0}},
       {"wholly outside", {37, 0, 4, 4}, {0, 0, 0, 0}},
       {"as wide as can be", {2, 3, INT_MAX, 2}, {2, 3, 35, 2}},
+      {"moved", {3, 5, 17, 9}, {13, 9, 17, 9}, {10, 4}},
+      {"moved over the surface's edges", {0, 0, 41, 23}, {5, 10, 32, 19}, {5, 10}},
+      {"moved before its top left corner", {0, 0, 10, 10}, {0, 0, 6, 7}, {-4, -3}},
   };
   for (const uint32_t fmt :
        {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_ARGB2101010,
@@ -174,14 +179,14 @@ TEST(FrameCopyRect, CopiesTheRectangleClippedToFrameAndSurface) {
       ASSERT_NE(s.surface, nullptr) << SDL_GetError();
       FrameCopy copy;
       copy.Prepare(s.surface->format);
-      ASSERT_TRUE(copy.CopyRect(frame, s.surface.get(), r.rect));
+      ASSERT_TRUE(copy.CopyRect(frame, s.surface.get(), r.rect, r.to.x, r.to.y));
       const int bytes = s.surface->format->BytesPerPixel;
       const SDL_Rect& c = r.clipped;
       for (int y = 0; y < 29; ++y)
         for (int x = 0; x < s.pitch / bytes; ++x) {
           std::vector<uint8_t> want(size_t(bytes), 0xA5);
           if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h)
-            copy.CopyRow(frame.Row(y) + x, want.data(), 1);
+            copy.CopyRow(frame.Row(y - r.to.y) + (x - r.to.x), want.data(), 1);
           ASSERT_EQ(std::vector<uint8_t>(s.At(x, y), s.At(x, y) + bytes), want)
               << "pixel " << x << "," << y;
         }
