@@ -9,42 +9,64 @@
 #include "assets/Maths.h"
 #include "assets/Png.h"
 #include "assets/Sounds.h"
+#include "platform/SpriteEngine.h"
+#include "sprites/MainWindow.h"
 
 namespace assets {
 
-std::vector<Layer> SceneLayers(const std::vector<Picture>& pics, int screen, int stage,
-                               int doorPattern, int mainPattern, bool popUp) {
-  using namespace sprites;
-  auto& F = pics;
-  std::vector<Layer> l;
-  l.push_back({&Find(F, screen == kTitle ? kFon24 : kFon3), 0, 0, 0});
-  l.push_back({&Find(F, kClose), 0, kCloseArea.x0, kCloseArea.y0});
-  const ImageItem door = screen == kTitle     ? kDoorTitle
-                         : screen == kClosing ? kDoorClosing
-                                              : kDoorByStage[size_t(stage)];
-  const Picture& d = Find(F, door);
-  l.push_back({&d, std::min(doorPattern, d.Patterns() - 1), kDoorArea.x0, kDoorArea.y0});
-  if (screen == kMainScene && stage == scene::kStageDoorOpens && popUp)
-    l.push_back({&Find(F, kPopUpStage1), 0, kB16Area.x0, kB16Area.y0});
-  if (screen == kMainScene && stage == scene::kStageRunOut)
-    l.push_back({&Find(F, kPopUpStage7), 0, kB10Area.x0, kB10Area.y0});
-  if (screen == kTitle) {
-    l.push_back({&Find(F, kStart), 0, kStartArea.x0, kStartArea.y0});
-  } else {
-    const Picture& m = Find(F, kPlayByStage[size_t(stage)]);
-    l.push_back({&m, mainPattern % m.Patterns(), kMainArea.x0, kMainArea.y0});
+SceneOfPictures::SceneOfPictures(const std::vector<Picture>& pics) : pics_(pics) {
+  const Image blank = BlankPicture();
+  for (int i = 0; i < sprites::kImageItemCount; ++i) {
+    const auto item = sprites::ImageItem(i);
+    const sprites::ImageItemData& d = sprites::kImageItems[size_t(i)];
+    const Image& img = item == sprites::kBlank ? blank : Find(pics, item).img;
+    dx::TPictureCollectionItem& to = images_[i];
+    to.Picture = {img.w, img.h, {}};
+    for (Rgb p : img.px) to.Picture.Pixels.push_back(ToColor(p));
+    to.Transparent = d.Transparent;
+    to.TransparentColor = d.TransparentColor;
+    to.PatternWidth = d.PatternWidth;
+    to.PatternHeight = d.PatternHeight;
   }
-  return l;
+  images_.MakeDisplayCopies();
+}
+
+std::vector<Layer> SceneOfPictures::Layers(int screen, int stage, int doorPattern, int mainPattern,
+                                           bool popUp) {
+  state_ = {};
+  state_.ScreenNo = screen;
+  state_.Stage = stage;
+  state_.Ticks = popUp ? scene::kTicksPopUp : 0;
+  state_.MouseX = -2 * kCursorSize;
+  state_.MouseY = -2 * kCursorSize;
+  dx::TDXSpriteEngine engine(this);
+  const sprites::SceneSprites made = sprites::CreateSprites(engine, images_);
+  sprites::MoveSprites(engine, 0);
+  made.Door.AnimPos = doorPattern;
+  made.Play.AnimPos = mainPattern;
+  sprites::MoveSprites(engine, 0);
+  std::vector<dx::TSpriteLook> looks;
+  engine.Look({kScreen.x0, kScreen.y0, kScreen.x1, kScreen.y1}, looks);
+  std::vector<Layer> layers;
+  for (const dx::TSpriteLook& look : looks) {
+    if (look.Image == nullptr) continue;
+    const auto item = sprites::ImageItem(look.Image - images_.Items.data());
+    if (item == sprites::kBlank) continue;
+    layers.push_back(
+        {&Find(pics_, item), look.Image, look.Pattern, look.Bounds.Left, look.Bounds.Top});
+  }
+  return layers;
 }
 
 const Picture* TopAt(const std::vector<Layer>& layers, int x, int y, Rgb* colour) {
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    Rect pr = it->pic->Pattern(it->pattern);
+    const dx::TRect& pr = it->image->PatternRect(it->pattern);
     int lx = x - it->x, ly = y - it->y;
-    if (lx < 0 || ly < 0 || lx >= pr.W() || ly >= pr.H()) continue;
-    Rgb p = it->pic->img.At(pr.x0 + lx, pr.y0 + ly);
-    if (it->pic->img.key && To565(p) == To565(*it->pic->img.key)) continue;
-    if (colour) *colour = p;
+    if (lx < 0 || ly < 0 || lx >= pr.Width() || ly >= pr.Height()) continue;
+    const int px = pr.Left + lx, py = pr.Top + ly;
+    if (it->image->Transparent && it->image->DisplaySurface().At(px, py) == it->image->ColorKey())
+      continue;
+    if (colour) *colour = it->pic->img.At(px, py);
     return it->pic;
   }
   return nullptr;
@@ -70,9 +92,7 @@ std::vector<Where> WhereRowCounts(const HotSpot& s) {
     if (screen == kTitle) {
       w.push_back({kTitle, 0});
     } else if (screen == kClosing) {
-      // The closing screen is reached from stage 0 or 9; the stage timer can
-      // still move the stage on there (to 7, 8, 9), which changes the main picture.
-      for (int stage : {0, 7, 8, 9}) w.push_back({kClosing, stage});
+      for (int stage : kClosingStages) w.push_back({kClosing, stage});
     } else {
       for (int stage = 0; stage < scene::kStageCount; ++stage)
         if (s.stages.empty() ||
@@ -84,14 +104,15 @@ std::vector<Where> WhereRowCounts(const HotSpot& s) {
 }
 
 void CheckHotSpots(const std::vector<Picture>& pics) {
+  SceneOfPictures screens(pics);
   for (const HotSpot& s : kHotSpots) {
     Rect r = SpotPixels(s.row, 0, 0);
     r.x1 = std::min(r.x1, 800);
     r.y0 = std::max(r.y0, 0);
     for (Where w : WhereRowCounts(s))
-      for (int dp = 0; dp < 6; ++dp)
+      for (int dp = 0; dp < kDoorPatterns; ++dp)
         for (int mp = 0; mp < kMainPatterns; ++mp) {
-          auto layers = SceneLayers(pics, w.screen, w.stage, dp, mp, true);
+          auto layers = screens.Layers(w.screen, w.stage, dp, mp, true);
           int own = 0, all = 0;
           for (int y = r.y0; y < r.y1; ++y)
             for (int x = r.x0; x < r.x1; ++x) {
@@ -135,9 +156,11 @@ void CheckMainPictures(const std::vector<Picture>& pics) {
     int stage;
     Rect area;
   };
+  SceneOfPictures screens(pics);
   for (PopUp pu : {PopUp{sprites::kPopUpStage1, scene::kStageDoorOpens, kB16Area},
                    PopUp{sprites::kPopUpStage7, scene::kStageRunOut, kB10Area}}) {
-    auto layers = SceneLayers(pics, kMainScene, pu.stage, 4, 0, true);
+    // The door at its last pattern, as it stands when the pop-ups come.
+    auto layers = screens.Layers(kMainScene, pu.stage, kDoorPatterns - 1, 0, true);
     const Picture& pop = Find(pics, pu.popUp);
     const Rect area = pu.area;
     for (int y = area.y0; y < area.y1; ++y)
@@ -163,11 +186,12 @@ void CheckThresholdPlate(const std::vector<Picture>& pics) {
   const Picture& close = Find(pics, sprites::kClose);
   std::vector<Where> shown;
   for (int stage = 0; stage < scene::kStageCount; ++stage) shown.push_back({kMainScene, stage});
-  for (int stage : {0, 7, 8, 9}) shown.push_back({kClosing, stage});
+  for (int stage : kClosingStages) shown.push_back({kClosing, stage});
+  SceneOfPictures screens(pics);
   for (Where w : shown)
-    for (int dp = 0; dp < 6; ++dp)
+    for (int dp = 0; dp < kDoorPatterns; ++dp)
       for (int mp = 0; mp < kMainPatterns; ++mp) {
-        auto layers = SceneLayers(pics, w.screen, w.stage, dp, mp, true);
+        auto layers = screens.Layers(w.screen, w.stage, dp, mp, true);
         for (int y = need.y0; y < need.y1; ++y)
           for (int x = need.x0; x < need.x1; ++x) {
             Rgb c;

@@ -7,23 +7,49 @@
 
 #include "assets/Catalogue.h"
 #include "assets/Layout.h"
+#include "platform/ImageList.h"
+#include "scene/SceneState.h"
+#include "sprites/SceneHost.h"
 
 namespace assets {
 
+// A picture as a sprite draws it in a frame: which pattern of it, and where.
 struct Layer {
   const Picture* pic;
+  const dx::TPictureCollectionItem* image;  // the item in the program's form
   int pattern;
   int x, y;
 };
 
-// The pictures on the screen from bottom to top (TBag, TMenu, TDoor, TThing,
-// TPlay), as the sprites pick them for a screen and stage. The blank picture
-// of TThing draws nothing and is left out.
-std::vector<Layer> SceneLayers(const std::vector<Picture>& pics, int screen, int stage,
-                               int doorPattern, int mainPattern, bool popUp);
+// The screens the program's sprites compose of the pictures: an image list
+// of them with the items' pattern sizes and keys, and the sprites of the
+// start-up routine (sprites::CreateSprites), moved by the frame routine
+// (sprites::MoveSprites) on a scene state of the screen and stage asked for.
+class SceneOfPictures : public sprites::SceneHost {
+ public:
+  // pics must outlive the scene.
+  explicit SceneOfPictures(const std::vector<Picture>& pics);
 
-// The picture whose pixel shows at (x, y), by the drawing rule: a keyed
-// pixel is left out when its 16-bit form equals the key's.
+  // The pictures on the screen from bottom to top, in the sprites' draw
+  // order, as they show them on a screen and stage: the door's and the main
+  // picture's patterns set to the ones given and brought into range by the
+  // sprites' own animation (the door's stops at its last, the main one's
+  // loops), the pop-up of stage 1 shown or not. The cursor is kept off the
+  // screen, and the blank picture of TThing, which draws nothing, is left out.
+  std::vector<Layer> Layers(int screen, int stage, int doorPattern, int mainPattern, bool popUp);
+
+  scene::SceneState& State() override { return state_; }
+  const dx::TDXImageList& ImageList() const override { return images_; }
+
+ private:
+  const std::vector<Picture>& pics_;
+  dx::TDXImageList images_{sprites::kImageItemCount};
+  scene::SceneState state_;
+};
+
+// The picture whose pixel shows at (x, y), by the drawing rule of the image
+// items: a transparent item's pixel is left out where its display copy holds
+// the item's colour key.
 const Picture* TopAt(const std::vector<Layer>& layers, int x, int y, Rgb* colour = nullptr);
 
 // No pixel may vanish by accident: only exact key pixels are transparent.
@@ -32,6 +58,11 @@ void CheckKey(const Picture& p);
 struct Where {
   int screen, stage;
 };
+// The stages the closing screen can show: it is reached from stage 0 or 9,
+// and the stage timer can still move the stage on there (to 7, 8, 9), which
+// changes the main picture.
+inline constexpr int kClosingStages[] = {scene::kStageStart, scene::kStageRunOut,
+                                         scene::kStageRunOutDoor, scene::kStageEnd};
 // The screens and stages where a hot spot counts.
 std::vector<Where> WhereRowCounts(const HotSpot& s);
 

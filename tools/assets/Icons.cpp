@@ -18,9 +18,8 @@ static_assert(kCrop.W() == kCrop.H());
 
 // The title screen as the display shows it there: the door over the sky.
 Image TitleCrop(const std::vector<Picture>& pics) {
-  const std::vector<Layer> layers = {
-      {&Find(pics, sprites::kFon24), 0, 0, 0},
-      {&Find(pics, sprites::kDoorTitle), 0, kDoorArea.x0, kDoorArea.y0}};
+  SceneOfPictures screens(pics);
+  const std::vector<Layer> layers = screens.Layers(kTitle, 0, 0, 0, false);
   Image crop(kCrop.W(), kCrop.H(), kBlack);
   for (int y = 0; y < crop.h; ++y)
     for (int x = 0; x < crop.w; ++x) TopAt(layers, kCrop.x0 + x, kCrop.y0 + y, &crop.At(x, y));

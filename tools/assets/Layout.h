@@ -2,6 +2,7 @@
 // hot spots their marks must cover.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -20,6 +21,19 @@ constexpr Rect AreaOf(sprites::Place at, sprites::ImageItem item) {
   return {x, y, x + (d.PatternWidth > 0 ? d.PatternWidth : d.PictureWidth),
           y + (d.PatternHeight > 0 ? d.PatternHeight : d.PictureHeight)};
 }
+constexpr int PatternsOf(sprites::ImageItem item) {
+  const sprites::ImageItemData& d = sprites::kImageItems[size_t(item)];
+  return d.PatternWidth > 0
+             ? (d.PictureWidth / d.PatternWidth) * (d.PictureHeight / d.PatternHeight)
+             : 1;
+}
+// The most patterns a door has: patterns 0 to kDoorPatterns - 1 show every
+// pattern of every door, a door's animation stopping at its last.
+constexpr int kDoorPatterns = [] {
+  int most = std::max(PatternsOf(sprites::kDoorTitle), PatternsOf(sprites::kDoorClosing));
+  for (sprites::ImageItem door : sprites::kDoorByStage) most = std::max(most, PatternsOf(door));
+  return most;
+}();
 constexpr Rect kDoorArea = AreaOf(sprites::kDoorPlace, sprites::kDoorA);
 constexpr Rect kMainArea = AreaOf(sprites::kMainPicturePlace, sprites::kBasis0);
 constexpr Rect kB16Area = AreaOf(sprites::kPopUpStage1Place, sprites::kPopUpStage1);

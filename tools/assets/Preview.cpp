@@ -23,10 +23,10 @@ void WritePpm(const std::string& path, int w, int h, const std::vector<Rgb>& px)
 // away from the title, an approximation of the red threshold text. With
 // outlines, the open rectangles of the hot spots that count are traced on
 // their bounds in magenta.
-void WriteScreen(const std::vector<Picture>& pics, const std::string& dir, const std::string& name,
-                 int screen, int stage, int doorPattern, int mainPattern, bool popUp, int mx,
-                 int my, bool active) {
-  auto layers = SceneLayers(pics, screen, stage, doorPattern, mainPattern, popUp);
+void WriteScreen(const std::vector<Picture>& pics, SceneOfPictures& screens, const std::string& dir,
+                 const std::string& name, int screen, int stage, int doorPattern, int mainPattern,
+                 bool popUp, int mx, int my, bool active) {
+  auto layers = screens.Layers(screen, stage, doorPattern, mainPattern, popUp);
   Image out(800, 600, kBlack);
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
@@ -60,28 +60,29 @@ void WriteScreen(const std::vector<Picture>& pics, const std::string& dir, const
 }  // namespace
 
 void WritePreview(const std::vector<Picture>& pics, const std::string& dir) {
-  WriteScreen(pics, dir, "title", kTitle, 0, 0, 0, false, 430, 500, true);
-  WriteScreen(pics, dir, "stage0", kMainScene, 0, 0, 0, false, 336, 214, true);
-  WriteScreen(pics, dir, "stage1_opening", kMainScene, 1, 2, 0, false, 100, 500, false);
-  WriteScreen(pics, dir, "stage1", kMainScene, 1, 4, 0, true, 620, 390, true);
-  WriteScreen(pics, dir, "stage2", kMainScene, 2, 0, 0, false, 395, 200, true);
-  WriteScreen(pics, dir, "stage3", kMainScene, 3, 0, 0, false, 700, 500, false);
+  SceneOfPictures screens(pics);
+  WriteScreen(pics, screens, dir, "title", kTitle, 0, 0, 0, false, 430, 500, true);
+  WriteScreen(pics, screens, dir, "stage0", kMainScene, 0, 0, 0, false, 336, 214, true);
+  WriteScreen(pics, screens, dir, "stage1_opening", kMainScene, 1, 2, 0, false, 100, 500, false);
+  WriteScreen(pics, screens, dir, "stage1", kMainScene, 1, 4, 0, true, 620, 390, true);
+  WriteScreen(pics, screens, dir, "stage2", kMainScene, 2, 0, 0, false, 395, 200, true);
+  WriteScreen(pics, screens, dir, "stage3", kMainScene, 3, 0, 0, false, 700, 500, false);
   for (int p = 0; p < kMainPatterns; ++p) {
-    WriteScreen(pics, dir, "stage4_p" + std::to_string(p), kMainScene, 4, 0, p, false, 385, 400,
-                true);
-    WriteScreen(pics, dir, "stage5_p" + std::to_string(p), kMainScene, 5, 0, p, false, 700, 500,
-                false);
-    WriteScreen(pics, dir, "stage6_p" + std::to_string(p), kMainScene, 6, 0, p, false, 700, 500,
-                false);
+    WriteScreen(pics, screens, dir, "stage4_p" + std::to_string(p), kMainScene, 4, 0, p, false, 385,
+                400, true);
+    WriteScreen(pics, screens, dir, "stage5_p" + std::to_string(p), kMainScene, 5, 0, p, false, 700,
+                500, false);
+    WriteScreen(pics, screens, dir, "stage6_p" + std::to_string(p), kMainScene, 6, 0, p, false, 700,
+                500, false);
   }
-  WriteScreen(pics, dir, "stage7", kMainScene, 7, 0, 0, false, 700, 500, false);
-  for (int p = 0; p < 6; ++p)
-    WriteScreen(pics, dir, "stage8_p" + std::to_string(p), kMainScene, 8, p, 0, false, 700, 500,
-                false);
-  WriteScreen(pics, dir, "stage9", kMainScene, 9, 0, 0, false, 700, 500, false);
-  for (int p = 0; p < 5; ++p)
-    WriteScreen(pics, dir, "closing_p" + std::to_string(p), kClosing, 9, p, 0, false, 372, 262,
-                true);
+  WriteScreen(pics, screens, dir, "stage7", kMainScene, 7, 0, 0, false, 700, 500, false);
+  for (int p = 0; p < Find(pics, sprites::kDoorStage8).Patterns(); ++p)
+    WriteScreen(pics, screens, dir, "stage8_p" + std::to_string(p), kMainScene, 8, p, 0, false, 700,
+                500, false);
+  WriteScreen(pics, screens, dir, "stage9", kMainScene, 9, 0, 0, false, 700, 500, false);
+  for (int p = 0; p < Find(pics, sprites::kDoorClosing).Patterns(); ++p)
+    WriteScreen(pics, screens, dir, "closing_p" + std::to_string(p), kClosing, 9, p, 0, false, 372,
+                262, true);
 }
 
 }  // namespace assets
