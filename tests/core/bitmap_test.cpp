@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "support/BmpFixtures.h"
 #include "support/HostileFiles.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -488,21 +490,22 @@ class BitmapFile : public ::testing::Test {
   void SetUp() override {
     // A folder of this test's own: ctest runs each case in a process of its
     // own, side by side, and under the sanitizers their addresses repeat.
-    std::string pattern = (fs::temp_directory_path() / "bitmap_test_XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    made_ = std::make_unique<testing_support::TempDir>("bitmap_test");
+    dir_ = made_->Path();
     fs::create_directories(dir_ / "Data1" / "Folder.bmp");
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
+    made_.reset();
   }
   static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
+  std::unique_ptr<testing_support::TempDir> made_;  // dir_, from SetUp to TearDown
   fs::path dir_, old_;
 };
 

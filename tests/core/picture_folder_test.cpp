@@ -2,13 +2,13 @@
 // own with a working directory, an executable's folder and an installed data
 // folder, each with or without a Data1 in it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/PictureFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST(PictureFolderTest, FirstFolderWithData1WinsAndNoneLeavesTheWorkingDirectory
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    char pattern[] = "/tmp/scene-picture-folder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path tree = pattern;
+    const testing_support::TempDir made("scene-picture-folder");
+    ASSERT_TRUE(made.Made());
+    const fs::path tree = made.Path();
     const fs::path working = tree / "work", bin = tree / "prefix" / "bin",
                    installed = tree / "prefix" / "share" / "project3";
     for (const fs::path& d : {working, bin, installed}) fs::create_directories(d);
@@ -60,7 +60,6 @@ TEST(PictureFolderTest, FirstFolderWithData1WinsAndNoneLeavesTheWorkingDirectory
       default:
         break;
     }
-    fs::remove_all(tree);
   }
 }
 

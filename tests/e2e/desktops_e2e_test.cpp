@@ -28,6 +28,7 @@
 #include "support/Desktops.h"
 #include "support/DiskAudio.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -294,13 +295,11 @@ TEST(XErrorTest, MainWindowDestroyedBeforeFullScreenEndsNormally) {
 // Another client destroys the error box while it waits: it is gone as if
 // closed, and the program goes on to its black screen, where Esc ends it.
 TEST(XErrorTest, ErrorBoxDestroyedByAnotherClientIsClosedAndTheProgramGoesOn) {
-  char pattern[] = "/tmp/scene-box-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
-  std::filesystem::copy(std::filesystem::path(SCENE_SOURCE_DIR) / "Data1", dir / "Data1");
-  std::filesystem::remove(dir / "Data1" / "C1.bmp");
+  const TempDir dir("scene-box");
+  ASSERT_TRUE(dir.Made());
+  CopyData1(dir.Path(), "C1.bmp");
   {
-    Program p("800x600x16", dir.string());
+    Program p("800x600x16", dir.String());
     ASSERT_FALSE(p.X().Display().empty());
     ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
     const auto box = p.X().VisibleWindows("Project3");
@@ -312,7 +311,6 @@ TEST(XErrorTest, ErrorBoxDestroyedByAnotherClientIsClosedAndTheProgramGoesOn) {
     p.Key("Escape");
     EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "scene/HotSpots.h"
 #include "shell/Unit3.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -163,8 +164,9 @@ class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 // on standard error and ends with 1 at once, rather than run on invisibly
 // until a signal ends it.
 TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
-  char runtime[] = "/tmp/scene-no-wayland-XXXXXX";
-  ASSERT_NE(mkdtemp(runtime), nullptr);
+  const TempDir made("scene-no-wayland");
+  ASSERT_TRUE(made.Made());
+  const std::string runtime = made.String();
   std::vector<std::string> env = GetParam().env;
   // No Wayland socket either: an empty runtime folder of its own, unless the
   // case says otherwise.
@@ -181,7 +183,6 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
-  rmdir(runtime);
   EXPECT_EQ(code, std::optional<int>(1)) << p.Output();
   EXPECT_LT(ms, 1000);
   std::string reason = GetParam().reason;

@@ -2,7 +2,6 @@
 // something no picture should be: each gives its box at once, within bounded
 // memory, and the program goes on until Esc ends it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "e2e/Program.h"
 #include "support/HostileFiles.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -19,13 +19,8 @@ namespace fs = std::filesystem;
 
 class HostileStartFileTest : public ::testing::TestWithParam<HostileFile> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/scene-hostile-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    fs::copy(fs::path(SCENE_SOURCE_DIR) / "Data1", dir_ / "Data1");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { CopyData1(dir_.Path()); }
+  const TempDir dir_{"scene-hostile"};
 };
 
 // "Data1\Fon24.bmp", the first picture loaded, is the hostile file. Where it
@@ -36,7 +31,7 @@ TEST_P(HostileStartFileTest, GivesItsBoxWithinASecondUnder150MBAndEscEndsWithZer
   if (!h.make(dir_ / "Data1" / "Fon24.bmp")) GTEST_SKIP() << h.name << " cannot be made here";
   if (h.outcome == Outcome::Picture) fs::remove(dir_ / "Data1" / "C1.bmp");
 
-  Program p("800x600x16", dir_.string());
+  Program p("800x600x16", dir_.String());
   ASSERT_FALSE(p.X().Display().empty());
   const bool shown =
       WaitFor(10000, [&] { return !p.X().VisibleWindows("Project3").empty() || !p.Running(); });

@@ -1,7 +1,6 @@
 // The Debian package as cpack makes it from this build: its dependencies, its
 // files, and the installed program started from another folder under Xvfb.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "e2e/Program.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,13 +22,9 @@ Finished RunFor2Minutes(const std::vector<std::string>& argv) {
 
 class PackageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/scene-package-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tree_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(tree_); }
-  fs::path tree_;
+  void SetUp() override { ASSERT_TRUE(made_.Made()); }
+  const TempDir made_{"scene-package"};
+  const fs::path& tree_ = made_.Path();
 };
 
 TEST_F(PackageTest, InstalledPackageStartsFromAnotherFolderAndShowsTheTitle) {

@@ -4,13 +4,13 @@
 // reading from the wrong one shows a box instead of the title.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "e2e/Program.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.what; }
 class PictureFolderE2eTest : public ::testing::TestWithParam<FolderCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/scene-folders-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(made_.Made());
+    root_ = made_.Path();
     working_ = root_ / "work";
     const fs::path bin = root_ / "prefix" / "bin";
     const fs::path installed = root_ / "prefix" / "share" / "project3";
@@ -49,13 +48,13 @@ class PictureFolderE2eTest : public ::testing::TestWithParam<FolderCase> {
         Spoil(folders[i] / "Data1");
     }
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static void Spoil(const fs::path& data1) {
     fs::create_directory(data1);
     std::ofstream(data1 / "Fon24.bmp") << "not a bitmap";
   }
 
+  const TempDir made_{"scene-folders"};
   fs::path root_, working_, program_;
 };
 

@@ -2,10 +2,9 @@
 // the start-up error box, and the ways it ends.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "e2e/Program.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ using testing_support::CaseName;
 using testing_support::PrintTo;
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 struct Screen {
   const char* name;
@@ -55,12 +53,10 @@ int CountColour(const Xvfb::Shot& shot, uint32_t rgb) {
 }
 
 TEST(StartUpErrorTest, MissingPictureBoxIsVisibleAboveTheFullScreenWindow) {
-  char pattern[] = "/tmp/scene-nocursor-XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
-  fs::copy(fs::path(SCENE_SOURCE_DIR) / "Data1", dir / "Data1");
-  fs::remove(dir / "Data1" / "C1.bmp");
+  const TempDir dir("scene-nocursor");
+  CopyData1(dir.Path(), "C1.bmp");
 
-  Program p("800x600x16", dir.string());
+  Program p("800x600x16", dir.String());
   ASSERT_FALSE(p.X().Display().empty());
   // The box comes first, captioned with the application's title.
   ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
@@ -82,7 +78,6 @@ TEST(StartUpErrorTest, MissingPictureBoxIsVisibleAboveTheFullScreenWindow) {
   })) << SaveShot(black, "after-box");
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
-  fs::remove_all(dir);
 }
 
 }  // namespace

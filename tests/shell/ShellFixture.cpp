@@ -10,15 +10,15 @@ namespace fs = std::filesystem;
 
 void ShellTest::SetUp() {
   previousFolder = fs::current_path();
-  char pattern[] = "/tmp/scene-shell-XXXXXX";
-  folder = mkdtemp(pattern);
+  made_ = std::make_unique<TempDir>("scene-shell");
+  folder = made_->Path();
   fs::current_path(folder);
 }
 
 void ShellTest::TearDown() {
   form.reset();
   fs::current_path(previousFolder);
-  fs::remove_all(folder);
+  made_.reset();
 }
 
 void ShellTest::CopyPictures(const std::string& leaveOut, const std::string& replaceWith) {

@@ -16,6 +16,7 @@
 #include "support/FakeClock.h"
 #include "support/MemoryDevices.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -53,6 +54,9 @@ class ShellTest : public ::testing::Test {
   FakeClock clock;
   RecordingSoundDevice* sound = nullptr;
   std::unique_ptr<shell::TForm1> form;
+
+ private:
+  std::unique_ptr<TempDir> made_;  // `folder`, from SetUp to TearDown
 };
 
 }  // namespace testing_support

@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeTempDir(const char* prefix) {
-  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
-}
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
@@ -62,7 +56,7 @@ EndSection
 
 }  // namespace
 
-XorgDummy::XorgDummy(int depth) : dir_(MakeTempDir("scene-xorg")) {
+XorgDummy::XorgDummy(int depth) : made_("scene-xorg"), dir_(made_.String()) {
   if (dir_.empty()) return;
   std::string config = kXorgConfig;
   for (size_t at; (at = config.find("DEPTH")) != std::string::npos;)
@@ -75,9 +69,7 @@ XorgDummy::XorgDummy(int depth) : dir_(MakeTempDir("scene-xorg")) {
         dir_ + "/stderr.log");
 }
 
-XorgDummy::~XorgDummy() {
-  if (!dir_.empty()) fs::remove_all(dir_);
-}
+XorgDummy::~XorgDummy() = default;
 
 std::string XorgDummy::Log() const { return ReadAll(dir_ + "/Xorg.log"); }
 
@@ -95,7 +87,8 @@ Openbox::~Openbox() { Stop(pid_); }
 
 Weston::Weston(int width, int height, bool xwayland)
     : x_(std::to_string(width) + "x" + std::to_string(height) + "x24"),
-      runtime_(MakeTempDir("scene-weston")),
+      made_("scene-weston"),
+      runtime_(made_.String()),
       socket_("wayland-scene") {
   if (x_.Display().empty() || runtime_.empty()) return;
   chmod(runtime_.c_str(), 0700);
@@ -132,10 +125,7 @@ Weston::Weston(int width, int height, bool xwayland)
   x_.XDoTool({"mousemove", "--sync", "0", "0"});
 }
 
-Weston::~Weston() {
-  Stop(pid_);
-  if (!runtime_.empty()) fs::remove_all(runtime_);
-}
+Weston::~Weston() { Stop(pid_); }
 
 std::vector<std::string> Weston::WaylandEnv() const {
   return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + socket_, "SDL_VIDEODRIVER=wayland",

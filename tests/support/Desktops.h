@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Processes.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -26,7 +27,8 @@ class XorgDummy : public XServer {
   std::string Log() const;
 
  private:
-  std::string dir_;
+  TempDir made_;
+  std::string dir_;  // made_'s, where its configuration and logs go
 };
 
 // Openbox managing an X server's screen.
@@ -66,7 +68,8 @@ class Weston {
  private:
   Xvfb x_;
   pid_t pid_ = -1;
-  std::string runtime_, socket_, xwaylandDisplay_;
+  TempDir made_;
+  std::string runtime_, socket_, xwaylandDisplay_;  // runtime_: made_'s
   bool running_ = false;
 };
 
