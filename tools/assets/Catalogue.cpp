@@ -23,8 +23,7 @@ std::string FileName(sprites::ImageItem item) {
 }
 
 Rgb KeyOf(sprites::ImageItem item) {
-  const uint32_t c = sprites::kImageItems[size_t(item)].TransparentColor;
-  return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+  return FromColor(sprites::kImageItems[size_t(item)].TransparentColor);
 }
 
 Image BlankPicture() {

@@ -34,6 +34,7 @@ inline Col ToCol(Rgb p) { return C(p.r, p.g, p.b); }
 // holds it in 16 bits (dx::ToRGB565), the form in which colour keys are
 // compared.
 constexpr dx::TColor ToColor(Rgb p) { return dx::RGB(p.r, p.g, p.b); }
+constexpr Rgb FromColor(dx::TColor c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
 constexpr uint16_t To565(Rgb p) { return dx::ToRGB565(ToColor(p)); }
 
 constexpr Rgb kBlack{0, 0, 0};

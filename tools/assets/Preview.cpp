@@ -7,10 +7,17 @@
 #include "assets/Files.h"
 #include "assets/Font.h"
 #include "assets/Layout.h"
+#include "scene/SceneTables.h"
+#include "sprites/MainWindow.h"
 
 namespace assets {
 
 namespace {
+
+// The real font's cell has room above its digits, whose ink begins at
+// kThresholdInk.y0, 5 pixels down; the stand-in letters begin 3 pixels down
+// the cell, near enough for a look at the screens.
+constexpr int kLettersBelowCell = 3;
 
 void WritePpm(const std::string& path, int w, int h, const std::vector<Rgb>& px) {
   std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
@@ -27,34 +34,37 @@ void WriteScreen(const std::vector<Picture>& pics, SceneOfPictures& screens, con
                  const std::string& name, int screen, int stage, int doorPattern, int mainPattern,
                  bool popUp, int mx, int my, bool active) {
   auto layers = screens.Layers(screen, stage, doorPattern, mainPattern, popUp);
-  Image out(800, 600, kBlack);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  Image out(kScreen.W(), kScreen.H(), kBlack);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
       Rgb c;
-      if (!TopAt(layers, x, y, &c)) continue;
-      uint16_t v = To565(c);
-      int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-      out.At(x, y) = {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
+      if (TopAt(layers, x, y, &c)) out.At(x, y) = FromColor(dx::FromRGB565(To565(c)));
     }
-  if (screen != kTitle) Text(out, 708, 9, "20%", 2, C(255, 0, 0));
+  if (screen != kTitle) {
+    scene::SceneState start;
+    start.Threshold = scene::kStartThreshold;
+    // The program's text at its place, in the 5 by 7 letters.
+    Text(out, sprites::kThresholdTextX, sprites::kThresholdTextY + kLettersBelowCell,
+         sprites::ThresholdText(start), 2, ToCol(FromColor(dx::clRed)));
+  }
   const Picture& cur = Find(pics, active ? sprites::kCursorOver : sprites::kCursor);
   for (int y = 0; y < cur.img.h; ++y)
     for (int x = 0; x < cur.img.w; ++x)
       if (!cur.img.Clear(x, y) && kScreen.Has(mx + x, my + y))
         out.At(mx + x, my + y) = cur.img.At(x, y);
-  WritePpm(dir + "/" + name + ".ppm", 800, 600, out.px);
+  WritePpm(dir + "/" + name + ".ppm", out.w, out.h, out.px);
   for (const HotSpot& s : kHotSpots) {
     bool counts = false;
     for (Where w : WhereRowCounts(s)) counts |= w.screen == screen && w.stage == stage;
     if (!counts) continue;
-    for (int x = std::max(0, s.left); x <= std::min(799, s.right); ++x)
+    for (int x = std::max(0, s.left); x <= std::min(out.w - 1, s.right); ++x)
       for (int y : {s.top, s.bottom})
-        if (y >= 0 && y < 600) out.At(x, y) = {255, 0, 255};
-    for (int y = std::max(0, s.top); y <= std::min(599, s.bottom); ++y)
+        if (y >= 0 && y < out.h) out.At(x, y) = {255, 0, 255};
+    for (int y = std::max(0, s.top); y <= std::min(out.h - 1, s.bottom); ++y)
       for (int x : {s.left, s.right})
-        if (x >= 0 && x < 800) out.At(x, y) = {255, 0, 255};
+        if (x >= 0 && x < out.w) out.At(x, y) = {255, 0, 255};
   }
-  WritePpm(dir + "/" + name + "_spots.ppm", 800, 600, out.px);
+  WritePpm(dir + "/" + name + "_spots.ppm", out.w, out.h, out.px);
 }
 
 }  // namespace
