@@ -17,10 +17,10 @@ SDL_Surface* WrapPixels(const uint16_t* pixels, int width, int height, int pitch
 namespace {
 
 bool CoversSurface(const Draw& d, const dx::Surface16& back) {
-  const dx::TRect& p = d.Item->PatternRect(d.Pattern);
-  return !d.Item->Transparent && d.Bounds == back.ClientRect() && p.Width() == back.Width() &&
+  const dx::TRect& p = d.Image->PatternRect(d.Pattern);
+  return !d.Image->Transparent && d.Bounds == back.ClientRect() && p.Width() == back.Width() &&
          p.Height() == back.Height() && p.Left == 0 && p.Top == 0 &&
-         d.Item->DisplaySurface().Width() == back.Width();
+         d.Image->DisplaySurface().Width() == back.Width();
 }
 
 }  // namespace
@@ -48,14 +48,14 @@ SdlComposer::~SdlComposer() {
 }
 
 SDL_Surface* SdlComposer::PatternSurface(const Draw& d) {
-  auto& s = patterns_[{d.Item, d.Pattern}];
+  auto& s = patterns_[{d.Image, d.Pattern}];
   if (s != nullptr) return s;
-  const dx::Surface16& pic = d.Item->DisplaySurface();
-  const dx::TRect& p = d.Item->PatternRect(d.Pattern);
+  const dx::Surface16& pic = d.Image->DisplaySurface();
+  const dx::TRect& p = d.Image->PatternRect(d.Pattern);
   s = WrapPixels(pic.Row(p.Top) + p.Left, p.Width(), p.Height(), pic.Pitch());
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  if (d.Item->Transparent) {
-    SDL_SetColorKey(s, SDL_TRUE, d.Item->ColorKey());
+  if (d.Image->Transparent) {
+    SDL_SetColorKey(s, SDL_TRUE, d.Image->ColorKey());
     SDL_SetSurfaceRLE(s, 1);
   }
   return s;
@@ -81,7 +81,7 @@ void SdlComposer::ComposeBest() {
   const size_t bytes = size_t(back.Width()) * size_t(back.Height()) * 2;
   std::memset(back.Data(), 0, bytes);
   if (opaqueBackground_) {
-    std::memcpy(back.Data(), frame_.Draws.front().Item->DisplaySurface().Data(), bytes);
+    std::memcpy(back.Data(), frame_.Draws.front().Image->DisplaySurface().Data(), bytes);
     Blits(1);
   } else {
     Blits(0);
@@ -97,7 +97,7 @@ Floor::Floor(const Frame& frame) : back_(frame.Back) {
   dx::Surface16& back = *frame.Back;
   size_t first = 0;
   if (!frame.Draws.empty() && CoversSurface(frame.Draws.front(), back)) {
-    background_ = frame.Draws.front().Item->DisplaySurface().Data();
+    background_ = frame.Draws.front().Image->DisplaySurface().Data();
     first = 1;
   }
   // Opaque pixels of each row that lands on the surface.
@@ -121,8 +121,8 @@ Floor::Floor(const Frame& frame) : back_(frame.Back) {
   };
   for (size_t i = first; i < frame.Draws.size(); ++i) {
     const Draw& d = frame.Draws[i];
-    addRows(d.Item->DisplaySurface(), d.Item->PatternRect(d.Pattern), d.Bounds.Left, d.Bounds.Top,
-            d.Item->Transparent, d.Item->ColorKey());
+    addRows(d.Image->DisplaySurface(), d.Image->PatternRect(d.Pattern), d.Bounds.Left, d.Bounds.Top,
+            d.Image->Transparent, d.Image->ColorKey());
   }
   if (frame.Text)
     addRows(frame.Text->Cell, frame.Text->Cell.ClientRect(), frame.Text->X, frame.Text->Y, true,
@@ -141,7 +141,7 @@ bool FillAndBackground(const Frame& frame) {
   if (frame.Draws.empty() || !CoversSurface(frame.Draws.front(), back)) return false;
   const size_t bytes = size_t(back.Width()) * size_t(back.Height()) * 2;
   std::memset(back.Data(), 0, bytes);
-  std::memcpy(back.Data(), frame.Draws.front().Item->DisplaySurface().Data(), bytes);
+  std::memcpy(back.Data(), frame.Draws.front().Image->DisplaySurface().Data(), bytes);
   return true;
 }
 

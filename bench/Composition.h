@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "platform/ImageList.h"
+#include "platform/SpriteEngine.h"
 #include "platform/Surface16.h"
 
 namespace bench {
 
-// One sprite as a frame draws it.
-struct Draw {
-  const dx::TPictureCollectionItem* Item;
-  int Pattern;
-  dx::TRect Bounds;
-};
+// One sprite as a frame draws it: its picture, pattern and bounds, as the
+// sprite engine's look gives them.
+using Draw = dx::TSpriteLook;
 
 // The text written over everything, as lit pixels of its cell.
 struct Overlay {

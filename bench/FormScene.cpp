@@ -5,6 +5,7 @@
 
 #include "SyntheticScene.h"
 #include "sprites/MainWindow.h"
+#include "support/FakeClock.h"
 
 namespace bench {
 
@@ -12,18 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A frame handler that fails ends the benchmark.
 class QuietApplication : public dx::IApplication {
  public:
-  void Terminate() override { terminated_ = true; }
+  void Terminate() override {}
   void ShowException(const std::exception& e) override { throw std::runtime_error(e.what()); }
-
- private:
-  bool terminated_ = false;
-};
-
-class StillClock : public dx::IClock {
- public:
-  uint64_t NowMs() override { return 1000; }
 };
 
 }  // namespace
@@ -31,7 +25,7 @@ class StillClock : public dx::IClock {
 struct FormScenes::Window {
   QuietApplication app;
   NoDisplay display;
-  StillClock clock;
+  testing_support::FakeClock clock;  // never moved: the benchmark gives the move count
   std::unique_ptr<shell::TForm1> form;
   std::vector<std::pair<dx::TImageSprite*, double>> animPos;
 };

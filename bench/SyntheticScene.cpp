@@ -131,15 +131,8 @@ dx::TPicture SyntheticPicture(int item) {
 
 std::vector<Draw> DrawsOf(const dx::TDXSpriteEngine& engine, const dx::Surface16& back) {
   std::vector<Draw> draws;
-  for (const dx::TSprite* s : engine.DrawOrder()) {
-    const auto* image = dynamic_cast<const dx::TImageSprite*>(s);
-    if (image == nullptr || !s->Visible || image->Image == nullptr ||
-        !dx::OverlapRect(s->BoundsRect(), back.ClientRect()))
-      continue;
-    const int pattern = image->AnimStart + int(std::trunc(image->AnimPos));
-    if (pattern < 0 || pattern >= image->Image->PatternCount()) continue;
-    draws.push_back({image->Image, pattern, s->BoundsRect()});
-  }
+  engine.Look(back.ClientRect(), draws);
+  std::erase_if(draws, [](const Draw& d) { return d.Image == nullptr; });
   return draws;
 }
 

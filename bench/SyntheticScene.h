@@ -70,7 +70,8 @@ class SyntheticScene : public sprites::SceneHost {
   dx::TDXSpriteEngine engine_{this};
 };
 
-// The draws of a sprite engine's frame, bottom to top, as its Draw() makes them.
+// The draws of a sprite engine's frame, bottom to top: the engine's look of
+// the frame, without the sprites that draw nothing.
 std::vector<Draw> DrawsOf(const dx::TDXSpriteEngine& engine, const dx::Surface16& back);
 // The threshold text as the program writes it, rendered into a cell.
 Overlay ThresholdOverlay(dx::ITextRenderer& text, const std::string& value);

@@ -56,8 +56,8 @@ void PerPixelFrame(const Frame& f) {
     }
   };
   for (const Draw& d : f.Draws)
-    draw(d.Item->DisplaySurface(), d.Item->PatternRect(d.Pattern), d.Bounds, d.Item->Transparent,
-         d.Item->ColorKey());
+    draw(d.Image->DisplaySurface(), d.Image->PatternRect(d.Pattern), d.Bounds, d.Image->Transparent,
+         d.Image->ColorKey());
   if (f.Text) {
     const Overlay& t = *f.Text;
     draw(t.Cell, t.Cell.ClientRect(), {t.X, t.Y, t.X + t.Cell.Width(), t.Y + t.Cell.Height()}, true,
@@ -128,7 +128,7 @@ void RegisterFrame(Ways& w) {
     FillAndBackground(w.frame);
     for (size_t i = 1; i < w.frame.Draws.size(); ++i) {
       const Draw& d = w.frame.Draws[i];
-      d.Item->StretchDraw(*w.frame.Back, d.Bounds, d.Pattern);
+      d.Image->StretchDraw(*w.frame.Back, d.Bounds, d.Pattern);
     }
   });
   add("base_sdl_sprites", [&w] {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "NoiseFrame.h"
 #include "RatioReporter.h"
 #include "platform/Scaling.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -42,18 +43,6 @@
 namespace {
 
 using testing_support::Xvfb;
-
-// Every pixel different from its neighbours, most 16-bit values present.
-dx::Surface16 TestFrame() {
-  dx::Surface16 f(800, 600);
-  uint32_t x = 12345;
-  for (int y = 0; y < 600; ++y)
-    for (int i = 0; i < 800; ++i) {
-      x = x * 1103515245u + 12345u;
-      f.Row(y)[i] = uint16_t(x >> 16);
-    }
-  return f;
-}
 
 void Sync(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -89,7 +78,7 @@ void Changes(benchmark::State& state, const std::string& size,
     state.SkipWithError("the display did not open");
     return;
   }
-  const dx::Surface16 frame = TestFrame();
+  const dx::Surface16 frame = bench::NoiseFrame();
   s.display->PresentNow(frame, {{0, 0, 800, 600}});
   for (auto _ : state) {
     s.display->PresentNow(frame, changed);
@@ -105,7 +94,7 @@ void Scaled(benchmark::State& state, const std::string& size, Way way) {
     state.SkipWithError("the display did not open");
     return;
   }
-  const dx::Surface16 frame = TestFrame();
+  const dx::Surface16 frame = bench::NoiseFrame();
   SDL_Window* window = s.display->Window();
   SDL_Surface* screen = SDL_GetWindowSurface(window);
   const dx::TRect shown = s.display->View().Shown();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "NoiseFrame.h"
 #include "platform/Surface16.h"
 #include "platform/sdl/SdlFrameCopy.h"
 #include "support/Processes.h"
@@ -35,18 +36,6 @@ namespace {
 using testing_support::Xvfb;
 
 constexpr int kWidth = 800, kHeight = 600;
-
-// Every pixel different from its neighbours, most 16-bit values present.
-dx::Surface16 TestFrame() {
-  dx::Surface16 f(kWidth, kHeight);
-  uint32_t x = 12345;
-  for (int y = 0; y < kHeight; ++y)
-    for (int i = 0; i < kWidth; ++i) {
-      x = x * 1103515245u + 12345u;
-      f.Row(y)[i] = uint16_t(x >> 16);
-    }
-  return f;
-}
 
 // One way of putting frames on the screen.
 class Presenter {
@@ -189,7 +178,7 @@ void RunPresent(benchmark::State& state, const Server& server, const std::string
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const dx::Surface16 frame = TestFrame();
+  const dx::Surface16 frame = bench::NoiseFrame();
   std::vector<Server> servers;
   for (int depth : {16, 24})
     servers.push_back({depth, std::make_unique<Xvfb>("800x600x" + std::to_string(depth))});

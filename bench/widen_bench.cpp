@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "NoiseFrame.h"
 #include "RatioReporter.h"
 #include "platform/sdl/SdlFrameCopy.h"
 #include "platform/sdl/SdlPtr.h"
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-
-dx::Surface16 NoiseFrame() {
-  dx::Surface16 f(kWidth, kHeight);
-  uint32_t x = 12345;
-  for (int y = 0; y < kHeight; ++y)
-    for (int i = 0; i < kWidth; ++i) f.Row(y)[i] = uint16_t((x = x * 1103515245u + 12345u) >> 16);
-  return f;
-}
 
 dx::SdlSurfacePtr Surface() {
   return dx::SdlSurfacePtr(
@@ -49,7 +42,7 @@ std::vector<uint8_t> PixelsOf(const SDL_Surface* s) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const dx::Surface16 frame = NoiseFrame();
+  const dx::Surface16 frame = bench::NoiseFrame();
   dx::SdlSurfacePtr out = Surface();
   if (!out) {
     std::fprintf(stderr, "no surface: %s\n", SDL_GetError());
