@@ -41,6 +41,15 @@ constexpr uint16_t ToRGB565(TColor c) {
   return uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
 }
 
+// The way back, as the display shows a 16-bit pixel at 8 bits a channel:
+// each channel's bits repeated into the low bits, so that full intensity
+// stays full (5 bits v become (v << 3) | (v >> 2), 6 bits (v << 2) | (v >> 4)).
+constexpr TColor FromRGB565(uint16_t p) {
+  const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+  return RGB(uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)),
+             uint8_t((b << 3) | (b >> 2)));
+}
+
 // A decoded bitmap: rows top-down, one 0x00RRGGBB value a pixel.
 struct TPicture {
   int Width = 0;
