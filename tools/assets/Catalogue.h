@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/Draw.h"
+#include "assets/Layout.h"
 #include "sprites/SpriteTables.h"
 
 namespace assets {
@@ -30,7 +31,10 @@ struct Picture {
 Image Strip(const std::vector<Image>& cells);
 
 // Patterns of a looping animation: the last one flows into the first.
-constexpr int kMainPatterns = 6;
+// The three main animations have the same number, as their items give it.
+constexpr int kMainPatterns = PatternsOf(sprites::kAnimStage4);
+static_assert(PatternsOf(sprites::kAnimStage5) == kMainPatterns &&
+              PatternsOf(sprites::kAnimStage6) == kMainPatterns);
 
 // The file name of an item's picture under Data1, and its colour key.
 std::string FileName(sprites::ImageItem item);

@@ -107,8 +107,8 @@ void CheckHotSpots(const std::vector<Picture>& pics) {
   SceneOfPictures screens(pics);
   for (const HotSpot& s : kHotSpots) {
     Rect r = SpotPixels(s.row, 0, 0);
-    r.x1 = std::min(r.x1, 800);
-    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, kScreen.x1);
+    r.y0 = std::max(r.y0, kScreen.y0);
     for (Where w : WhereRowCounts(s))
       for (int dp = 0; dp < kDoorPatterns; ++dp)
         for (int mp = 0; mp < kMainPatterns; ++mp) {
