@@ -19,14 +19,8 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
                  std::vector<std::string> command)
     : own_(std::make_unique<Xvfb>(screen)), x_(own_.get()) {
   if (x_->Display().empty()) return;
-  std::vector<std::string> all;
-  // The test's own settings win over the server's.
-  for (const std::string& kv : x_->Env()) {
-    const std::string key = kv.substr(0, kv.find('=') + 1);
-    if (std::none_of(env.begin(), env.end(),
-                     [&](const std::string& e) { return e.rfind(key, 0) == 0; }))
-      all.push_back(kv);
-  }
+  // The test's own settings come last, so that they win over the server's.
+  std::vector<std::string> all = x_->Env();
   all.insert(all.end(), env.begin(), env.end());
   Start(all, std::move(workdir), std::move(command));
 }
@@ -43,10 +37,8 @@ void Program::Start(std::vector<std::string> env, std::string workdir,
   const int fd = mkstemp(pattern);
   if (fd >= 0) close(fd);
   output_ = pattern;
-  const bool audioGiven = std::any_of(env.begin(), env.end(), [](const std::string& kv) {
-    return kv.rfind("SDL_AUDIODRIVER=", 0) == 0;
-  });
-  if (!audioGiven) env.push_back("SDL_AUDIODRIVER=dummy");
+  // First, so that a driver in env wins.
+  env.insert(env.begin(), "SDL_AUDIODRIVER=dummy");
   started_ = std::chrono::steady_clock::now();
   pid_ = Spawn(command, env, workdir, output_);
 }

@@ -167,15 +167,11 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   const TempDir made("scene-no-wayland");
   ASSERT_TRUE(made.Made());
   const std::string runtime = made.String();
-  std::vector<std::string> env = GetParam().env;
   // No Wayland socket either: an empty runtime folder of its own, unless the
-  // case says otherwise.
-  const auto given = [&](const std::string& key) {
-    return std::any_of(env.begin(), env.end(),
-                       [&](const std::string& kv) { return kv.rfind(key + "=", 0) == 0; });
-  };
-  if (!given("XDG_RUNTIME_DIR")) env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
-  env.push_back("WAYLAND_DISPLAY=");  // SDL reads an empty one as unset
+  // case says otherwise (its settings come last, so that they win).
+  std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime,
+                               "WAYLAND_DISPLAY="};  // SDL reads an empty one as unset
+  env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   Program p("800x600x16", "", env);
   ASSERT_FALSE(p.X().Display().empty());
   const auto start = std::chrono::steady_clock::now();

@@ -29,17 +29,20 @@ std::vector<char*> CStrings(std::vector<std::string>& v) {
   return out;
 }
 
+// This process's environment with `extra` over it; where `extra` names a
+// key more than once, its last entry wins.
 std::vector<std::string> MergedEnv(const std::vector<std::string>& extra) {
+  const auto key = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
+  const auto namedAfter = [&](size_t from, const std::string& k) {
+    for (size_t i = from; i < extra.size(); ++i)
+      if (key(extra[i]) == k) return true;
+    return false;
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string kv = *e;
-    const std::string key = kv.substr(0, kv.find('='));
-    bool replaced = false;
-    for (const auto& x : extra)
-      if (x.substr(0, x.find('=')) == key) replaced = true;
-    if (!replaced) env.push_back(kv);
-  }
-  env.insert(env.end(), extra.begin(), extra.end());
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!namedAfter(0, key(*e))) env.push_back(*e);
+  for (size_t i = 0; i < extra.size(); ++i)
+    if (!namedAfter(i + 1, key(extra[i]))) env.push_back(extra[i]);
   return env;
 }
 

@@ -12,7 +12,9 @@
 
 namespace testing_support {
 
-// Starts a process; stdout and stderr go to the given file (or are kept).
+// Starts a process with this process's environment and `env` over it (the
+// last entry of a key in `env` wins); stdout and stderr go to the given file
+// (or are kept).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
             const std::string& workdir = "", const std::string& outputFile = "");
 // Waits up to timeoutMs for the process to end; its exit code, -signal when
