@@ -2,7 +2,9 @@
 # Installs what is missing, checks the format of the sources, builds, and
 # runs the whole test suite twice: in the normal build and under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the generator's check of
-# the committed pictures and sounds among the tests), the normal build with
+# the committed pictures and sounds among the tests; the checks of the
+# scripts and of the installed descriptions, which no build changes, in the
+# normal build only), the normal build with
 # the benchmarks too, so that they keep building (not timed here: only the
 # composition benchmark's check that its ways agree runs, as a test);
 # then the bitmap reader's fuzzer for a short while over its corpus.
