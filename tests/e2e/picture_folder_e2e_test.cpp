@@ -3,13 +3,13 @@
 // folders that should lose hold a Data1 with a spoiled Fon24.bmp, so that
 // reading from the wrong one shows a box instead of the title.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "e2e/Program.h"
+#include "support/NamedCases.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 enum Holder { kNone, kWorkingDirectory, kBesideTheExecutable, kInstalledFolder };
 
 struct FolderCase {
-  const char* what;
+  const char* name;
   Holder pictures;  // where the real pictures are; the folders after it are spoiled
 };
 
-void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.what; }
+using testing_support::PrintTo;
 
 // root/work (the working directory), root/prefix/bin/Project3 and
 // root/prefix/share/project3, as an installed program has them.
@@ -78,7 +78,7 @@ TEST_P(PictureFolderE2eTest, FirstFolderWithData1GivesTheTitleAndNoneTheBox) {
   if (found) {
     ASSERT_TRUE(p.WaitForWindow()) << p.Output();
     Xvfb::Shot shot;
-    EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("folder-") + GetParam().what);
+    EXPECT_TRUE(p.WaitForTitle(&shot)) << SaveShot(shot, std::string("folder-") + GetParam().name);
     EXPECT_TRUE(p.X().VisibleWindows("Project3").empty()) << "a box";
   } else {
     EXPECT_TRUE(p.WaitForWindow("Project3")) << "no box; " << p.Output();
@@ -95,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, PictureFolderE2eTest,
                                            FolderCase{"BesideTheExecutable", kBesideTheExecutable},
                                            FolderCase{"InstalledFolder", kInstalledFolder},
                                            FolderCase{"None", kNone}),
-                         [](const auto& param) { return std::string(param.param.what); });
+                         CaseName());
 
 }  // namespace
