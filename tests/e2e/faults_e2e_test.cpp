@@ -3,11 +3,8 @@
 // from outside (signals, the window manager's close).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,11 +171,8 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   Program p("800x600x16", "", env);
   ASSERT_FALSE(p.X().Display().empty());
-  const auto start = std::chrono::steady_clock::now();
   const std::optional<int> code = p.WaitExit(5000);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start)
-                      .count();
+  const int64_t ms = p.MsSinceStart();
   EXPECT_EQ(code, std::optional<int>(1)) << p.Output();
   EXPECT_LT(ms, 1000);
   std::string reason = GetParam().reason;
