@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "shell/Unit3.h"
 #include "support/MemoryForm.h"
@@ -48,12 +47,7 @@ Program::~Program() {
   if (!output_.empty()) std::remove(output_.c_str());
 }
 
-std::string Program::Output() const {
-  std::ifstream in(output_);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Program::Output() const { return ReadFile(output_); }
 
 void Program::Signal(int sig) const {
   if (pid_ > 0 && !exited_) kill(pid_, sig);

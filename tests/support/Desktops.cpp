@@ -5,20 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Modelines of the usual timings at 60 Hz; the dummy driver offers its own
 // list beside them, and these make sure the four are there.
@@ -71,7 +63,7 @@ XorgDummy::XorgDummy(int depth) : made_("scene-xorg"), dir_(made_.String()) {
 
 XorgDummy::~XorgDummy() = default;
 
-std::string XorgDummy::Log() const { return ReadAll(dir_ + "/Xorg.log"); }
+std::string XorgDummy::Log() const { return ReadFile(dir_ + "/Xorg.log"); }
 
 Openbox::Openbox(const XServer& x) {
   if (x.Display().empty()) return;
@@ -136,6 +128,6 @@ std::vector<std::string> Weston::XWaylandEnv() const {
   return {"XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=" + xwaylandDisplay_, "WAYLAND_DISPLAY="};
 }
 
-std::string Weston::Log() const { return ReadAll(runtime_ + "/weston.log"); }
+std::string Weston::Log() const { return ReadFile(runtime_ + "/weston.log"); }
 
 }  // namespace testing_support

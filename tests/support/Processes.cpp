@@ -112,12 +112,16 @@ Finished RunToEnd(const std::vector<std::string>& argv, const std::vector<std::s
   const pid_t pid = Spawn(argv, env, workdir, path);
   Finished finished{WaitExit(pid, timeoutMs), ""};
   if (!finished.exitCode) Stop(pid);
+  finished.output = ReadFile(path);
+  std::remove(path);
+  return finished;
+}
+
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  std::remove(path);
-  finished.output = ss.str();
-  return finished;
+  return ss.str();
 }
 
 double OwnCpuSeconds() {
@@ -128,8 +132,7 @@ double OwnCpuSeconds() {
 }
 
 double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   // Fields after the command name, which may hold spaces: state is field 3,
   // utime and stime are fields 14 and 15.
   const size_t close = stat.rfind(')');

@@ -96,6 +96,9 @@ double OwnCpuSeconds();
 // it is gone.
 double ProcessCpuSeconds(pid_t pid);
 
+// The whole of a file, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Polls cond every 20 ms up to timeoutMs.
 bool WaitFor(int timeoutMs, const std::function<bool()>& cond);
 
