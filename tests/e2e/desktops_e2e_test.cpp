@@ -4,16 +4,10 @@
 // on each; every way the program can end gives the desktop its mode back; X
 // errors neither end nor freeze it; switching away and back under the window
 // manager pauses and resumes it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +18,6 @@
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
 #include "scene/SceneState.h"
-#include "shell/Unit3.h"
 #include "support/Desktops.h"
 #include "support/DiskAudio.h"
 #include "support/NamedCases.h"
@@ -182,8 +175,6 @@ TEST_P(EndingTest, GivesTheDesktopItsModeBackWithinASecond) {
   EXPECT_EQ(d.Input().ScreenSize(), kDesktopMode);
 }
 
-void Signal(Program& p, int sig) { p.Signal(sig); }
-
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer turns the fault into a report and an abort.
 constexpr int kSegvExit = -SIGABRT;
@@ -196,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Ending{"Esc", [](Program& p, Player&) { p.Key("Escape"); }, 0},
                       Ending{"CloseButton", [](Program&, Player& play) { play.ClickAt(770, 10); },
                              0},
-                      Ending{"Sigint", [](Program& p, Player&) { Signal(p, SIGINT); }, 0},
-                      Ending{"Sigterm", [](Program& p, Player&) { Signal(p, SIGTERM); }, 0},
+                      Ending{"Sigint", [](Program& p, Player&) { p.Signal(SIGINT); }, 0},
+                      Ending{"Sigterm", [](Program& p, Player&) { p.Signal(SIGTERM); }, 0},
                       // What a window manager sends when the user closes the window.
                       Ending{"WindowClosed",
                              [](Program& p, Player&) { p.X().SendDeleteWindow(MainWindow(p)); }, 0},
@@ -214,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                                p.X().XDoTool({"windowkill", MainWindow(p)});
                              },
                              1},
-                      Ending{"Sigsegv", [](Program& p, Player&) { Signal(p, SIGSEGV); }, kSegvExit},
-                      Ending{"Sigabrt", [](Program& p, Player&) { Signal(p, SIGABRT); }, -SIGABRT},
-                      Ending{"Sigkill", [](Program& p, Player&) { Signal(p, SIGKILL); }, -SIGKILL}),
+                      Ending{"Sigsegv", [](Program& p, Player&) { p.Signal(SIGSEGV); }, kSegvExit},
+                      Ending{"Sigabrt", [](Program& p, Player&) { p.Signal(SIGABRT); }, -SIGABRT},
+                      Ending{"Sigkill", [](Program& p, Player&) { p.Signal(SIGKILL); }, -SIGKILL}),
     CaseName());
 
 // A mode the user chose while the program ran is the user's: the guardian

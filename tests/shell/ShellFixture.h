@@ -40,11 +40,6 @@ class ShellTest : public ::testing::Test {
   int32_t PointAt(int x, int y);
   // A press of the left button, acting on what the last frame found.
   void Press();
-  // A click as the user makes it: onto the place, a frame, the press.
-  void ClickAt(int x, int y) {
-    PointAt(x, y);
-    Press();
-  }
 
   std::filesystem::path folder;
   std::filesystem::path previousFolder;

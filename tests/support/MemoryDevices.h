@@ -58,24 +58,13 @@ class MemoryDisplay : public dx::IDisplayDevice {
   dx::Surface16 last, screen;
 };
 
-// Draws no text, and keeps what it was asked to draw last.
+// Draws no text; its extent is ten pixels a character.
 class RecordingText : public dx::ITextRenderer {
  public:
-  void TextOut(dx::Surface16&, int x, int y, const std::string& text, dx::TColor color,
-               int pointSize) override {
-    last = {x, y, text, color, pointSize};
-    ++drawn;
-  }
+  void TextOut(dx::Surface16&, int, int, const std::string&, dx::TColor, int) override {}
   dx::TRect TextExtent(int x, int y, const std::string& text, dx::TColor, int pointSize) override {
     return {x, y, x + 10 * int(text.size()), y + pointSize};
   }
-  struct Call {
-    int x = 0, y = 0;
-    std::string text;
-    dx::TColor color = 0;
-    int pointSize = 0;
-  } last;
-  int drawn = 0;
 };
 
 }  // namespace testing_support
