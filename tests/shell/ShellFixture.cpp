@@ -1,7 +1,5 @@
 #include "shell/ShellFixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 namespace testing_support {
@@ -52,9 +50,8 @@ int32_t ShellTest::PointAt(int x, int y) {
   return form->Scene.HotSpot;
 }
 
-void ShellTest::Press() {
-  form->DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, form->Scene.MouseX,
-                         form->Scene.MouseY);
+void ShellTest::Press(shell::TForm1& f) {
+  f.DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, f.Scene.MouseX, f.Scene.MouseY);
 }
 
 }  // namespace testing_support

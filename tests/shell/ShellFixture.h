@@ -39,7 +39,9 @@ class ShellTest : public ::testing::Test {
   // there; the hot spot's code.
   int32_t PointAt(int x, int y);
   // A press of the left button, acting on what the last frame found.
-  void Press();
+  void Press() { Press(*form); }
+  // The same on another window than the fixture's own.
+  static void Press(shell::TForm1& f);
 
   std::filesystem::path folder;
   std::filesystem::path previousFolder;

@@ -64,10 +64,7 @@ TEST_F(ChangesTest, TheScreenIsAlwaysTheWholeFrame) {
         }
         Both([&](shell::TForm1& f) { f.DXDraw1MouseMove(0, x, y); });
       }
-      if (chance(5))
-        Both([&](shell::TForm1& f) {
-          f.DXDraw1MouseDown(dx::TMouseButton::mbLeft, dx::ssLeft, f.Scene.MouseX, f.Scene.MouseY);
-        });
+      if (chance(5)) Both([&](shell::TForm1& f) { Press(f); });
       if (chance(2)) {
         int key = chance(50) ? dx::VK_F1 : dx::VK_F2;
         Both([&](shell::TForm1& f) { f.FormKeyDown(key, 0); });
