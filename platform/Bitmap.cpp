@@ -125,6 +125,7 @@ struct Info {
   uint32_t compression = kBiRgb;
   uint32_t paletteSize = 0;  // entries present in the file
   uint32_t paletteEntrySize = 4;
+  bool Rle() const { return compression == kBiRle8 || compression == kBiRle4; }
 };
 
 // Step 6 of the header block: every value is present, now judge them.
@@ -177,8 +178,7 @@ Info ParseInfo(const uint8_t* h, uint32_t infoSize) {
     default:
       NotValid();
   }
-  const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
-  if (rle && info.topDown) NotValid();
+  if (info.Rle() && info.topDown) NotValid();
   if (info.width <= 0 || info.height <= 0) NotValid();
   if (info.width > kMaxSide || info.height > kMaxSide) NotValid();
   if (info.width * info.height > kMaxPixels) NotValid();
@@ -465,8 +465,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
   const uint64_t dataBytes = size - offBits;
 
   TPicture pic;
-  const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
-  if (rle) {
+  if (info.Rle()) {
     const int64_t pixels = info.width * info.height;
     // One byte of the stream for every 1024 pixels, rounded up.
     const uint64_t justified = (uint64_t(pixels) + kRlePixelsPerByte - 1) / kRlePixelsPerByte;
