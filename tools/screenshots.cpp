@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Surface16.h"
 #include "scene/SceneState.h"
 #include "shell/Unit3.h"
 #include "support/MemoryForm.h"
@@ -38,9 +39,6 @@ dx::Surface16 Compose(const fs::path& root, const Screenshot& shot) {
   if (!composed.app.boxes.empty()) throw std::runtime_error(composed.app.boxes.front());
   return composed.Frames([&](shell::TForm1& form) { shot.setup(form.Scene); }, {shot.frames})[0];
 }
-
-uint8_t Widen5(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Widen6(unsigned v) { return uint8_t((v << 2) | (v >> 4)); }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -64,8 +62,8 @@ std::vector<uint8_t> Png(const dx::Surface16& frame) {
     rows.push_back(1);
     std::array<uint8_t, 3> left{};
     for (int x = 0; x < w; ++x) {
-      const unsigned p = frame.At(x, y);
-      const std::array<uint8_t, 3> rgb{Widen5(p >> 11), Widen6((p >> 5) & 63), Widen5(p & 31)};
+      const dx::TColor p = dx::FromRGB565(frame.At(x, y));
+      const std::array<uint8_t, 3> rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
       for (size_t c = 0; c < 3; ++c) rows.push_back(uint8_t(rgb[c] - left[c]));
       left = rgb;
     }

@@ -10,13 +10,6 @@ namespace testing_support {
 
 namespace {
 
-// A 16-bit pixel widened to 8 bits a channel as the display does, with full
-// intensity kept.
-uint32_t Widened(uint16_t p) {
-  const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-  return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-}
-
 // The first screen pixel that maps back onto scene pixel v.
 int ToScreen(int v, int origin, int size, int scene) {
   return origin + (v * size + scene - 1) / scene;
@@ -32,7 +25,8 @@ Placement Placement::On(int screenWidth, int screenHeight) {
 ExpectedScreen::ExpectedScreen(const dx::Surface16& frame, const Placement& at) : at_(at) {
   std::vector<uint32_t> wide(size_t(800) * 600);
   for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) wide[size_t(y) * 800 + size_t(x)] = Widened(frame.At(x, y));
+    for (int x = 0; x < 800; ++x)
+      wide[size_t(y) * 800 + size_t(x)] = dx::FromRGB565(frame.At(x, y));
   if (at.w == 800 && at.h == 600) {
     pixels_ = std::move(wide);
     return;
