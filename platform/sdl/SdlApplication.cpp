@@ -259,6 +259,26 @@ void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
   dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
 }
 
+void SdlApplication::WaitForNextDue(TForm& form, bool presented) {
+  const std::optional<uint64_t> due = form.NextDue(active_);
+  const uint64_t now = clock_.NowMs();
+  // A frame that showed nothing (nothing changed, or the surface cannot be
+  // drawn on) has not waited for the display; where the next one is due at
+  // once, the loop waits for the next refresh here instead, or for an event
+  // before it. A frame that was presented has waited already.
+  if (due && *due <= now) {
+    if (!presented)
+      dx::WaitForEvent(
+          display_.Window(), nullptr,
+          std::max(1, display_.Window() != nullptr ? display_.MsToNextRefresh() : kRefreshMs));
+    return;
+  }
+  // Else nothing is due before the next visible change or tick: the loop
+  // sleeps until then, or until an event, without waking in between.
+  const int64_t timeout = due ? std::min<int64_t>(int64_t(*due - now), INT32_MAX) : -1;
+  dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
+}
+
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
   while (!terminated_) {
@@ -270,19 +290,14 @@ int SdlApplication::Run(TForm& form) {
     // leave the scene paused after the focus came back.
     if (!frames) WaitForEvent(form, kLongestWaitMs);
     SDL_Event e;
-    while (!terminated_ && SDL_PollEvent(&e)) Dispatch(form, e);
-    for (TTimer* t : form.Timers)
-      if (!terminated_) Guarded([&] { t->Poll(); });
-    if (frames && !terminated_) {
-      const uint64_t before = display_.PresentCount();
-      Guarded([&] { form.FrameTimer->Idle(active_); });
-      // A frame that showed nothing (nothing changed, or the surface cannot
-      // be drawn on) has not waited for the display: the loop waits for the
-      // next refresh here instead, or for an event before it.
-      if (display_.PresentCount() == before && !terminated_)
-        WaitForEvent(form, std::max(1, display_.Window() != nullptr ? display_.MsToNextRefresh()
-                                                                    : kRefreshMs));
+    bool handled = false;
+    while (!terminated_ && SDL_PollEvent(&e)) {
+      Dispatch(form, e);
+      handled = true;
     }
+    const uint64_t before = display_.PresentCount();
+    form.Idle(active_, handled, terminated_, [&](auto&& handler) { Guarded(handler); });
+    if (frames && !terminated_) WaitForNextDue(form, display_.PresentCount() != before);
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();
   display_.Close();

@@ -70,6 +70,10 @@ class SdlApplication : public IApplication {
   // Waits up to longestMs, or until a timer is due, for an event; the loop
   // takes the events right after.
   void WaitForEvent(TForm& form, int longestMs);
+  // After an idle pass that ran frames: waits until the next frame or tick
+  // is due (form.NextDue), or an event comes, with no other timeout.
+  // `presented` says whether the pass presented a frame.
+  void WaitForNextDue(TForm& form, bool presented);
 
   std::string title_;
   SdlClock clock_;

@@ -164,7 +164,7 @@ bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {
   // one can come from.
   const bool waiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
                        XEventsQueued(display, QueuedAlready) > 0;
-  if (!waiting && timeoutMs > 0) {
+  if (!waiting && timeoutMs != 0) {
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     poll(&connection, 1, timeoutMs);
   }
