@@ -14,6 +14,7 @@ std::optional<uint64_t> TDXTimer::NextDue(bool appActive) const {
 void TDXTimer::Idle(bool appActive) {
   if (!WantsFrames(appActive)) return;
   const uint64_t now = clock_.NowMs();
+  lastPass_ = now;
   const std::optional<uint64_t> due = NextDue(appActive);
   if (!due || *due > now) return;
   const uint64_t lag64 = last_ ? now - std::min(now, *last_) : 0;
@@ -27,7 +28,15 @@ void TDXTimer::Idle(bool appActive) {
 }
 
 void TDXTimer::Activated() {
-  last_ = clock_.NowMs();
+  const uint64_t now = clock_.NowMs();
+  // The time from the last frame to the last pass before the application
+  // lost the focus has not been passed on yet (a frame at every pass would
+  // have); the time away never is. A frame at every pass would also count
+  // its frame at the reactivation as 1 ms, though no time passed.
+  uint64_t owed = last_ && lastPass_ ? *lastPass_ - std::min(*lastPass_, *last_) : 0;
+  if (owed > 0) ++owed;
+  last_ = now - std::min(now, owed);
+  lastPass_ = std::nullopt;
   invalid_ = true;
 }
 

@@ -15,7 +15,7 @@ namespace dx {
 // OnTimer is called with LagCount the whole milliseconds since the previous
 // frame, at least 1. With ActiveOnly no frame runs while another application
 // is active, and on reactivation the clock restarts, so the time away is
-// never passed on.
+// never passed on (what was left of the time before it still is).
 //
 // Without OnNextChange there is a frame at every idle pass of the message
 // loop (interval 0). With it, a frame runs only when it can show something
@@ -51,6 +51,7 @@ class TDXTimer {
  private:
   IClock& clock_;
   std::optional<uint64_t> last_;
+  std::optional<uint64_t> lastPass_;  // of the idle passes that could run frames
   bool invalid_ = true;
   std::optional<int> nextChange_;  // after last_
 };
