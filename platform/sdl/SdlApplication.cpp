@@ -41,8 +41,11 @@ TShiftState ButtonsOf(uint32_t sdlMask) {
   return s;
 }
 
-// The longest the loop sleeps while nothing is drawn.
-constexpr int kLongestWaitMs = 100;
+// SDL holds a focus change back for 200 ms (in case the focus comes back at
+// once) and reports it at the first pump after that; a wait with no end
+// would leave the scene paused after the focus came back, or playing after
+// it went.
+constexpr uint64_t kFocusHeldBackMs = 250;
 // A display refresh interval at 60 Hz.
 constexpr int kRefreshMs = 16;
 
@@ -239,6 +242,7 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
     case SDL_SYSWMEVENT:
       // Another client destroyed the main window: nothing is left to show
       // the scene or take a key, so the program ends as if it was closed.
+      if (AnnouncesFocusChange(e)) focusSettlesAt_ = clock_.NowMs() + kFocusHeldBackMs;
       if (DestroyedFromOutside(e, display_.Window())) {
         display_.WindowGone();
         form.Close();
@@ -249,14 +253,22 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
   }
 }
 
-void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
-  int64_t timeout = longestMs;
+int SdlApplication::WaitTimeout(std::optional<uint64_t> due) {
   const uint64_t now = clock_.NowMs();
+  // A focus change the server announced comes as an event only at a pump
+  // after SDL has held it back for a while: the loop wakes to take it.
+  if (focusSettlesAt_ > now && (!due || *due > focusSettlesAt_)) due = focusSettlesAt_;
+  if (!due) return -1;
+  return int(std::min<uint64_t>(*due > now ? *due - now : 0, INT32_MAX));
+}
+
+void SdlApplication::WaitForEvent(TForm& form) {
+  // Only a timer is due while nothing is drawn; the events are taken by the
+  // loop right after.
+  std::optional<uint64_t> due;
   for (const TTimer* t : form.Timers)
-    if (auto due = t->NextDue())
-      timeout = std::min<int64_t>(timeout, *due > now ? int64_t(*due - now) : 0);
-  // The events are taken by the loop right after.
-  dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
+    if (const std::optional<uint64_t> d = t->NextDue(); d && (!due || *d < *due)) due = d;
+  dx::WaitForEvent(display_.Window(), nullptr, WaitTimeout(due));
 }
 
 void SdlApplication::WaitForNextDue(TForm& form, bool presented) {
@@ -275,20 +287,15 @@ void SdlApplication::WaitForNextDue(TForm& form, bool presented) {
   }
   // Else nothing is due before the next visible change or tick: the loop
   // sleeps until then, or until an event, without waking in between.
-  const int64_t timeout = due ? std::min<int64_t>(int64_t(*due - now), INT32_MAX) : -1;
-  dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
+  dx::WaitForEvent(display_.Window(), nullptr, WaitTimeout(due));
 }
 
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
   while (!terminated_) {
     const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
-    // Nothing to draw: sleep until an event comes or a timer is due, but wake
-    // now and then all the same. SDL holds a focus change back for a while
-    // after a display mode change (as when focus is lost in full screen) and
-    // reports it only when events are pumped again; a wait with no end would
-    // leave the scene paused after the focus came back.
-    if (!frames) WaitForEvent(form, kLongestWaitMs);
+    // Nothing to draw: sleep until an event comes or a timer is due.
+    if (!frames) WaitForEvent(form);
     SDL_Event e;
     bool handled = false;
     while (!terminated_ && SDL_PollEvent(&e)) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Application.h"
@@ -67,9 +68,12 @@ class SdlApplication : public IApplication {
   bool HasVideo();
   template <class F>
   bool Guarded(F&& handler);
-  // Waits up to longestMs, or until a timer is due, for an event; the loop
-  // takes the events right after.
-  void WaitForEvent(TForm& form, int longestMs);
+  // While no frames run: waits until a timer is due, or for an event; the
+  // loop takes the events right after.
+  void WaitForEvent(TForm& form);
+  // The wait until `due` (-1: none), or until a focus change the server
+  // announced is reported.
+  int WaitTimeout(std::optional<uint64_t> due);
   // After an idle pass that ran frames: waits until the next frame or tick
   // is due (form.NextDue), or an event comes, with no other timeout.
   // `presented` says whether the pass presented a frame.
@@ -83,6 +87,7 @@ class SdlApplication : public IApplication {
   std::string videoWhy_;
   int exitCode_ = 0;
   bool active_ = false;
+  uint64_t focusSettlesAt_ = 0;
   unsigned heldButtons_ = 0;
 };
 

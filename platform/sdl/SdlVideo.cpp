@@ -173,6 +173,14 @@ bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {
   return event != nullptr && SDL_PollEvent(event);
 }
 
+bool AnnouncesFocusChange(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const int type = event.syswm.msg->msg.x11.event.type;
+  return type == FocusIn || type == FocusOut;
+}
+
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11)

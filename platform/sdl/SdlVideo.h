@@ -36,6 +36,10 @@ bool OnXWayland(SDL_Window* window);
 // or null.
 bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs);
 
+// Whether the event is the server's report of a focus change, which SDL
+// turns into a window event only at a pump some time later.
+bool AnnouncesFocusChange(const SDL_Event& event);
+
 // Whether the event says that another client destroyed `window`.
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window);
 
