@@ -132,8 +132,12 @@ void Measure(benchmark::State& state, const std::string& name, pid_t pid, const 
     const ThreadSample from = s != start.end() ? s->second : ThreadSample{};
     const double w = double(e.switches - from.switches) / seconds;
     const double c = (e.cpuSeconds - from.cpuSeconds) / refreshes * 1e6;
-    std::printf("    %-22s thread %-16s %8.1f wake-ups/s %9.1f us CPU per 1/60 s%s\n", name.c_str(),
-                e.name.c_str(), w, c, s == start.end() ? " (started while measured)" : "");
+    // Threads that did nothing (SDL's and Mesa's that wait for work) are
+    // counted, not listed.
+    if (w > 0 || c > 0)
+      std::printf("    %-22s thread %-16s %8.1f wake-ups/s %9.1f us CPU per 1/60 s%s\n",
+                  name.c_str(), e.name.c_str(), w, c,
+                  s == start.end() ? " (started while measured)" : "");
     wakeups += w;
     cpu += c;
     if (tid == pid) mainWakeups = w, mainCpu = c;
