@@ -1,6 +1,6 @@
 // The sound device on SDL audio: 44.1 kHz, stereo, 16 bits, a small device
-// buffer so that a sound starts within a frame of the click, and a mixer of
-// our own on SDL's audio callback.
+// buffer so that a sound starts within a frame of the click, and our own
+// mixer (platform/Mixer.h) called from SDL's audio callback.
 #pragma once
 
 #include <cstdint>
