@@ -62,7 +62,17 @@ int VirtualKeyOf(SDL_Keycode key) {
 }
 
 SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian)
-    : title_(ApplicationTitle(programPath)), display_(guardian) {
+    : title_(ApplicationTitle(programPath)),
+      display_(guardian),
+      loop_(clock_, {-1, [this] {
+                       return display_.Window() != nullptr ? display_.MsToNextRefresh()
+                                                           : kRefreshMs;
+                     }}) {
+  // SDL's box is modal: it returns when the user has closed it.
+  loop_.OnBox = [this](const TErrorBox& box) {
+    ErrorBox(box.Caption, box.Text);
+    loop_.CloseBox();
+  };
   ErrorBox = [this](const std::string& caption, const std::string& text) {
     HasVideo();
     ShowSdlErrorBox(display_.Window(), caption, text);
@@ -88,8 +98,8 @@ bool SdlApplication::CreateForm(const std::function<void()>& build) {
   const auto show = [this](const std::exception& e) {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&e));
-    ErrorBox("Application Error", "Exception " + ClassNameOf(e) + " in module " + title_ + " at " +
-                                      address + ".\n" + ErrorBoxText(e.what()));
+    loop_.ShowBox({"Application Error", "Exception " + ClassNameOf(e) + " in module " + title_ +
+                                            " at " + address + ".\n" + ErrorBoxText(e.what())});
   };
   try {
     build();
@@ -103,25 +113,7 @@ bool SdlApplication::CreateForm(const std::function<void()>& build) {
 }
 
 void SdlApplication::ShowException(const std::exception& e) {
-  ErrorBox(title_, ErrorBoxText(e.what()));
-}
-
-template <class F>
-bool SdlApplication::Guarded(F&& handler) {
-  try {
-    handler();
-    return true;
-  } catch (...) {
-    ShowCurrentException();
-    return false;
-  }
-}
-
-void SdlApplication::SetActive(TForm& form, bool active) {
-  if (active == active_) return;
-  active_ = active;
-  if (active && form.FrameTimer != nullptr) form.FrameTimer->Activated();
-  if (form.OnActivate) Guarded([&] { form.OnActivate(active); });
+  loop_.ShowBox({title_, ErrorBoxText(e.what())});
 }
 
 void SdlApplication::ShowMainForm(TForm& form) {
@@ -131,16 +123,16 @@ void SdlApplication::ShowMainForm(TForm& form) {
   if (!HasVideo()) {
     // No box can be shown either, so the text goes to standard error; and
     // the program ends, since no key could ever reach it.
-    ErrorBox(title_, ErrorBoxText("DDraw.dll not loaded") +
-                         "\nNo X11 or Wayland display could be opened (" + videoWhy_ +
-                         "); the scene needs one to run.");
+    loop_.ShowBox({title_, ErrorBoxText("DDraw.dll not loaded") +
+                               "\nNo X11 or Wayland display could be opened (" + videoWhy_ +
+                               "); the scene needs one to run."});
     exitCode_ = 1;
     Terminate();
     return;
   }
   // Without a window there is no display to initialise: one box says why,
   // and then the program ends, as nothing could end it otherwise.
-  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) {
+  if (!loop_.Guarded(form, [&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) {
     exitCode_ = 1;
     Terminate();
     return;
@@ -152,159 +144,159 @@ void SdlApplication::ShowMainForm(TForm& form) {
   SDL_PumpEvents();
   const bool focused = display_.Window() != nullptr &&
                        (SDL_GetWindowFlags(display_.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  SetActive(form, focused || SDL_GetKeyboardFocus() == display_.Window());
-  if (form.DrawingSurface != nullptr) Guarded([&] { form.DrawingSurface->Initialize(); });
+  loop_.SetActive(form, focused || SDL_GetKeyboardFocus() == display_.Window());
+  if (form.DrawingSurface != nullptr)
+    loop_.Guarded(form, [&] { form.DrawingSurface->Initialize(); });
 }
 
-void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
-  TDXDraw* surface = form.DrawingSurface;
-  switch (e.type) {
-    case SDL_QUIT:
-      Terminate();
+void SdlApplication::OnKeyDown(const SDL_KeyboardEvent& e) {
+  // Alt+Enter puts the scene into a window and back; the main window never
+  // sees it.
+  if ((e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) &&
+      (e.keysym.mod & KMOD_ALT) != 0) {
+    if (e.repeat == 0) display_.ToggleWindow();
+    return;
+  }
+  TLoopEvent key{TLoopEvent::Kind::KeyDown};
+  key.Key = VirtualKeyOf(e.keysym.sym);
+  key.Shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
+  loop_.Post(key);
+}
+
+void SdlApplication::OnMouseMotion(const SDL_MouseMotionEvent& e) {
+  // Positions are the frame's own; beside the frame there is nothing.
+  const std::optional<TPoint> at = display_.PointerAt(e.x, e.y);
+  if (!at) return;
+  TLoopEvent move{TLoopEvent::Kind::MouseMove};
+  move.Shift = ModifiersNow() | ButtonsOf(e.state);
+  move.X = at->X;
+  move.Y = at->Y;
+  loop_.Post(move);
+}
+
+void SdlApplication::OnMouseButton(const SDL_MouseButtonEvent& e, bool down) {
+  // The held buttons are counted from the events themselves, so a press
+  // carries its own button and those still down from before.
+  const TShiftState bit = e.button == SDL_BUTTON_LEFT     ? TShiftState(ssLeft)
+                          : e.button == SDL_BUTTON_RIGHT  ? TShiftState(ssRight)
+                          : e.button == SDL_BUTTON_MIDDLE ? TShiftState(ssMiddle)
+                                                          : TShiftState(0);
+  if (!down) {
+    heldButtons_ &= ~bit;
+    return;
+  }
+  heldButtons_ |= bit;
+  const std::optional<TPoint> at = display_.PointerAt(e.x, e.y);
+  if (!at || bit == 0) return;
+  TLoopEvent press{TLoopEvent::Kind::MouseDown};
+  press.Button = bit == ssLeft    ? TMouseButton::mbLeft
+                 : bit == ssRight ? TMouseButton::mbRight
+                                  : TMouseButton::mbMiddle;
+  press.Shift =
+      ModifiersNow() | heldButtons_ | (e.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
+  press.X = at->X;
+  press.Y = at->Y;
+  loop_.Post(press);
+}
+
+void SdlApplication::OnWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      display_.FocusGained();
+      loop_.Post({TLoopEvent::Kind::Activate});
       break;
-    case SDL_KEYDOWN:
-      // Alt+Enter puts the scene into a window and back; the main window
-      // never sees it.
-      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-          (e.key.keysym.mod & KMOD_ALT) != 0) {
-        if (e.key.repeat == 0) display_.ToggleWindow();
-        break;
-      }
-      if (form.OnKeyDown) {
-        int key = VirtualKeyOf(e.key.keysym.sym);
-        const TShiftState shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
-        Guarded([&] { form.OnKeyDown(key, shift); });
-      }
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      loop_.Post({TLoopEvent::Kind::Deactivate});
+      heldButtons_ = 0;
       break;
-    case SDL_MOUSEMOTION: {
-      // Positions are the frame's own; beside the frame there is nothing.
-      const std::optional<TPoint> at = display_.PointerAt(e.motion.x, e.motion.y);
-      if (at && surface != nullptr && surface->OnMouseMove)
-        Guarded([&] {
-          surface->OnMouseMove(ModifiersNow() | ButtonsOf(e.motion.state), at->X, at->Y);
-        });
+    case SDL_WINDOWEVENT_CLOSE:
+      loop_.Post({TLoopEvent::Kind::Close});
       break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // The held buttons are counted from the events themselves, so a press
-      // carries its own button and those still down from before.
-      const TShiftState bit = e.button.button == SDL_BUTTON_LEFT     ? TShiftState(ssLeft)
-                              : e.button.button == SDL_BUTTON_RIGHT  ? TShiftState(ssRight)
-                              : e.button.button == SDL_BUTTON_MIDDLE ? TShiftState(ssMiddle)
-                                                                     : TShiftState(0);
-      if (e.type == SDL_MOUSEBUTTONUP) {
-        heldButtons_ &= ~bit;
-        break;
-      }
-      heldButtons_ |= bit;
-      const std::optional<TPoint> at = display_.PointerAt(e.button.x, e.button.y);
-      if (at && surface != nullptr && surface->OnMouseDown && bit != 0) {
-        const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
-                                    : bit == ssRight ? TMouseButton::mbRight
-                                                     : TMouseButton::mbMiddle;
-        const TShiftState shift = ModifiersNow() | heldButtons_ |
-                                  (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
-        Guarded([&] { surface->OnMouseDown(button, shift, at->X, at->Y); });
-      }
+    case SDL_WINDOWEVENT_EXPOSED:
+      display_.Repaint();
       break;
-    }
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          display_.FocusGained();
-          SetActive(form, true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          SetActive(form, false);
-          heldButtons_ = 0;
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          form.Close();
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          display_.Repaint();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          display_.Resized(e.window.data1, e.window.data2);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          display_.MarkLost();
-          break;
-        default:
-          break;
-      }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      display_.Resized(e.data1, e.data2);
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
+    case SDL_WINDOWEVENT_RESTORED:
       display_.MarkLost();
-      break;
-    case SDL_SYSWMEVENT:
-      // Another client destroyed the main window: nothing is left to show
-      // the scene or take a key, so the program ends as if it was closed.
-      if (AnnouncesFocusChange(e)) focusSettlesAt_ = clock_.NowMs() + kFocusHeldBackMs;
-      if (DestroyedFromOutside(e, display_.Window())) {
-        display_.WindowGone();
-        form.Close();
-      }
       break;
     default:
       break;
   }
 }
 
-int SdlApplication::WaitTimeout(std::optional<uint64_t> due) {
-  const uint64_t now = clock_.NowMs();
-  // A focus change the server announced comes as an event only at a pump
-  // after SDL has held it back for a while: the loop wakes to take it.
-  if (focusSettlesAt_ > now && (!due || *due > focusSettlesAt_)) due = focusSettlesAt_;
-  if (!due) return -1;
-  return int(std::min<uint64_t>(*due > now ? *due - now : 0, INT32_MAX));
-}
-
-void SdlApplication::WaitForEvent(TForm& form) {
-  // Only a timer is due while nothing is drawn; the events are taken by the
-  // loop right after.
-  std::optional<uint64_t> due;
-  for (const TTimer* t : form.Timers)
-    if (const std::optional<uint64_t> d = t->NextDue(); d && (!due || *d < *due)) due = d;
-  dx::WaitForEvent(display_.Window(), nullptr, WaitTimeout(due));
-}
-
-void SdlApplication::WaitForNextDue(TForm& form, bool presented) {
-  const std::optional<uint64_t> due = form.NextDue(active_);
-  const uint64_t now = clock_.NowMs();
-  // A frame that showed nothing (nothing changed, or the surface cannot be
-  // drawn on) has not waited for the display; where the next one is due at
-  // once, the loop waits for the next refresh here instead, or for an event
-  // before it. A frame that was presented has waited already.
-  if (due && *due <= now) {
-    if (!presented)
-      dx::WaitForEvent(
-          display_.Window(), nullptr,
-          std::max(1, display_.Window() != nullptr ? display_.MsToNextRefresh() : kRefreshMs));
-    return;
+void SdlApplication::OnSystemEvent(const SDL_Event& e) {
+  // Another client destroyed the main window: nothing is left to show the
+  // scene or take a key, so the program ends as if it was closed.
+  if (DestroyedFromOutside(e, display_.Window())) {
+    display_.WindowGone();
+    loop_.Post({TLoopEvent::Kind::Close});
   }
-  // Else nothing is due before the next visible change or tick: the loop
-  // sleeps until then, or until an event, without waking in between.
-  dx::WaitForEvent(display_.Window(), nullptr, WaitTimeout(due));
+}
+
+bool SdlApplication::TakeEvents() {
+  SDL_Event e;
+  bool window = false;
+  while (!loop_.Terminated() && SDL_PollEvent(&e)) {
+    // What happens to the window may change what the next frame shows: a
+    // surface lost, another size, a scene put into a window and back.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_KEYDOWN)
+      window = true;
+    if (AnnouncesFocusChange(e)) focusSettlesAt_ = clock_.NowMs() + kFocusHeldBackMs;
+    switch (e.type) {
+      case SDL_QUIT:
+        loop_.Post({TLoopEvent::Kind::Quit});
+        break;
+      case SDL_KEYDOWN:
+        OnKeyDown(e.key);
+        break;
+      case SDL_MOUSEMOTION:
+        OnMouseMotion(e.motion);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        OnMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(e.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        display_.MarkLost();
+        break;
+      case SDL_SYSWMEVENT:
+        OnSystemEvent(e);
+        break;
+      default:
+        break;
+    }
+  }
+  return window;
+}
+
+int SdlApplication::WaitTimeout(int untilDue) {
+  const uint64_t now = clock_.NowMs();
+  if (focusSettlesAt_ <= now) return untilDue;
+  const int settle = int(focusSettlesAt_ - now);
+  return untilDue < 0 ? settle : std::min(untilDue, settle);
 }
 
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
-  while (!terminated_) {
-    const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
-    // Nothing to draw: sleep until an event comes or a timer is due.
-    if (!frames) WaitForEvent(form);
-    SDL_Event e;
-    bool handled = false;
-    while (!terminated_ && SDL_PollEvent(&e)) {
-      Dispatch(form, e);
-      handled = true;
+  while (!loop_.Terminated()) {
+    if (TakeEvents()) loop_.Invalidate(form);
+    loop_.Pass(form);
+    // Until an event comes or the next thing is due: a frame at once after
+    // one that was presented (the present waited for the display), at the
+    // next refresh after one that showed nothing, or when the next frame can
+    // show something new; a timer's tick; a focus change that SDL holds back.
+    // The events are taken at the start of the next pass.
+    if (!loop_.Terminated()) {
+      const int wait = WaitTimeout(loop_.MsUntilDue(form));
+      if (wait != 0) dx::WaitForEvent(display_.Window(), nullptr, wait);
     }
-    const uint64_t before = display_.PresentCount();
-    form.Idle(active_, handled, terminated_, [&](auto&& handler) { Guarded(handler); });
-    if (frames && !terminated_) WaitForNextDue(form, display_.PresentCount() != before);
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();
   display_.Close();

@@ -1,18 +1,19 @@
 // The application object on SDL: initialise, build the main window, run the
-// message loop, terminate. Every handler runs to completion on this one
-// thread; an exception that escapes one is shown in the error box and the
-// loop goes on.
+// message loop, terminate. The loop's passes are platform/MessageLoop's;
+// here the program waits for SDL's events, translates them and manages the
+// window. Every handler runs to completion on this one thread; an exception
+// that escapes one is shown in the error box and the loop goes on.
 #pragma once
 
 #include <SDL.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Input.h"
+#include "platform/MessageLoop.h"
 #include "platform/Timers.h"
 #include "platform/sdl/SdlDisplay.h"
 
@@ -49,7 +50,7 @@ class SdlApplication : public IApplication {
   // cannot be made), since then nothing but a signal could end the program.
   int Run(TForm& form);
 
-  void Terminate() override { terminated_ = true; }
+  void Terminate() override { loop_.Terminate(); }
   void ShowException(const std::exception& e) override;
 
   IClock& Clock() { return clock_; }
@@ -60,35 +61,32 @@ class SdlApplication : public IApplication {
 
  private:
   void ShowMainForm(TForm& form);
-  void Dispatch(TForm& form, const SDL_Event& e);
-  void SetActive(TForm& form, bool active);
+  // The SDL events queued now, each to its handler: the main window's
+  // events are posted to the loop, window management is done here. Says
+  // whether something happened to the window.
+  bool TakeEvents();
+  // The wait the loop asked for (-1: none), shortened to take a focus change
+  // the server announced when SDL reports it.
+  int WaitTimeout(int untilDue);
+  void OnKeyDown(const SDL_KeyboardEvent& e);
+  void OnMouseMotion(const SDL_MouseMotionEvent& e);
+  void OnMouseButton(const SDL_MouseButtonEvent& e, bool down);
+  void OnWindowEvent(const SDL_WindowEvent& e);
+  void OnSystemEvent(const SDL_Event& e);
   // Starts SDL's video where it has not been started, and says whether it
   // runs. The drivers are tried once: after a failure (no display at all)
   // the answer stays no, and videoWhy_ says why.
   bool HasVideo();
-  template <class F>
-  bool Guarded(F&& handler);
-  // While no frames run: waits until a timer is due, or for an event; the
-  // loop takes the events right after.
-  void WaitForEvent(TForm& form);
-  // The wait until `due` (-1: none), or until a focus change the server
-  // announced is reported.
-  int WaitTimeout(std::optional<uint64_t> due);
-  // After an idle pass that ran frames: waits until the next frame or tick
-  // is due (form.NextDue), or an event comes, with no other timeout.
-  // `presented` says whether the pass presented a frame.
-  void WaitForNextDue(TForm& form, bool presented);
 
   std::string title_;
   SdlClock clock_;
   SdlDisplay display_;
-  bool terminated_ = false;
+  TMessageLoop loop_;
   bool videoFailed_ = false;
   std::string videoWhy_;
   int exitCode_ = 0;
-  bool active_ = false;
-  uint64_t focusSettlesAt_ = 0;
   unsigned heldButtons_ = 0;
+  uint64_t focusSettlesAt_ = 0;
 };
 
 }  // namespace dx

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/MessageLoop.h"
 #include "platform/Scaling.h"
 #include "scene/SceneTables.h"
 #include "shell/ShellFixture.h"
@@ -147,43 +148,43 @@ TEST_F(SleepTest, EveryRefreshShowsWhatAFrameAtEveryRefreshShows) {
     ++everyFrames;
     everyForm->DXTimer1Timer(lag);
   };
+  // A pass at every refresh; a frame that showed nothing waits for the next
+  // one.
+  const dx::TMessageLoop::Pacing pacing{-1, [] { return 1; }};
+  dx::TMessageLoop loop(clock, pacing), everyLoop(clock, pacing);
+  loop.SetActive(*form, true);
+  everyLoop.SetActive(*everyForm, true);
+  const auto post = [&](const dx::TLoopEvent& e) {
+    loop.Post(e);
+    everyLoop.Post(e);
+  };
+  bool active = true;
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     std::mt19937 random(seed);
     const auto chance = [&](unsigned perMille) { return random() % 1000 < perMille; };
-    bool active = true;
     for (int step = 0; step < 4000; ++step) {
       clock.Advance(chance(5) ? 1 + random() % 3000 : 1 + random() % 40);
-      bool handled = false;
       if (chance(150)) {
         const dx::TPoint at = RandomPoint(random);
-        Both([&](shell::TForm1& f) { f.DXDraw1MouseMove(0, at.X, at.Y); });
-        handled = true;
+        post({dx::TLoopEvent::Kind::MouseMove, 0, 0, dx::TMouseButton::mbLeft, at.X, at.Y});
       }
-      if (chance(40)) {
-        Both([&](shell::TForm1& f) { Press(f); });
-        handled = true;
-      }
-      if (chance(10)) {
-        int key = chance(500) ? dx::VK_F1 : dx::VK_F2;
-        Both([&](shell::TForm1& f) { f.FormKeyDown(key, 0); });
-        handled = true;
-      }
+      if (chance(40))
+        post({dx::TLoopEvent::Kind::MouseDown, 0, dx::ssLeft, dx::TMouseButton::mbLeft,
+              form->Scene.MouseX, form->Scene.MouseY});
+      if (chance(10)) post({dx::TLoopEvent::Kind::KeyDown, chance(500) ? dx::VK_F1 : dx::VK_F2});
       if (chance(5)) {
-        // A lost surface comes with a window event.
+        // A lost surface, as the backend finds it.
         display.lost = every.lost = true;
-        handled = true;
+        loop.Invalidate(*form);
       }
       if (chance(4)) {
         active = !active;
-        if (active) Both([&](shell::TForm1& f) { f.DXTimer1.Activated(); });
-        handled = true;
+        post({active ? dx::TLoopEvent::Kind::Activate : dx::TLoopEvent::Kind::Deactivate});
       }
-      bool terminated = false;
-      const auto guarded = [](auto&& handler) { handler(); };
       const int64_t before = frames;
-      form->Idle(active, handled, terminated, guarded);
+      loop.Pass(*form);
       const bool ran = frames > before;
-      everyForm->Idle(active, true, terminated, guarded);
+      everyLoop.Pass(*everyForm);
       ++refreshes;
       const auto where = [&] {
         return "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (lag " +
