@@ -85,8 +85,7 @@ TEST_P(HugePicturesTest, OneBoxAtTheCrossingFileThenABlackScreenAndEscEndsWithZe
     Program p("800x600x16", dir_.String(), {"SDL_VIDEODRIVER=nosuchdriver"}, UnderTheLimit());
     ASSERT_FALSE(p.X().Display().empty());
     EXPECT_EQ(p.WaitExit(20000), std::optional<int>(1));
-    EXPECT_EQ(p.Output().rfind(std::string("Project3: ") + c.message + "\n", 0), 0u)
-        << p.Output();
+    EXPECT_EQ(p.Output().rfind(std::string("Project3: ") + c.message + "\n", 0), 0u) << p.Output();
   }
   Program p("800x600x16", dir_.String(), {}, UnderTheLimit());
   ASSERT_FALSE(p.X().Display().empty());
@@ -112,12 +111,12 @@ TEST_P(HugePicturesTest, OneBoxAtTheCrossingFileThenABlackScreenAndEscEndsWithZe
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, HugePicturesTest,
-    ::testing::Values(HugeCase{"All", nullptr, "Bitmap image is not valid."},
-                      HugeCase{"WithoutTheCrossingFile", "Close1.bmp",
-                               "Cannot open file Data1\\Close1.bmp."},
-                      HugeCase{"WithoutTheFileAfterIt", "Start3.bmp", "Bitmap image is not valid."}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Folders, HugePicturesTest,
+                         ::testing::Values(HugeCase{"All", nullptr, "Bitmap image is not valid."},
+                                           HugeCase{"WithoutTheCrossingFile", "Close1.bmp",
+                                                    "Cannot open file Data1\\Close1.bmp."},
+                                           HugeCase{"WithoutTheFileAfterIt", "Start3.bmp",
+                                                    "Bitmap image is not valid."}),
+                         CaseName());
 
 }  // namespace
