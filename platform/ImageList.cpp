@@ -35,7 +35,7 @@ void TPictureCollectionItem::MakeDisplayCopies() {
                       : surface_.Width() == Picture.Width && surface_.Height() == Picture.Height;
   if (!Picture.Pixels.empty() || !copyFits) {
     surface_ = ConvertPicture(Picture);
-    Picture.Pixels = {};
+    std::vector<TColor>().swap(Picture.Pixels);  // freed, not only emptied
     cut_ = false;
   }
   if (cut_ && cutFor_ == Wanted()) return;

@@ -156,7 +156,8 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
   const CutCase& c = GetParam();
   TPictureCollectionItem item;
   item.Transparent = false;
-  item.Picture = Gradient(c.picW, c.picH);
+  const TPicture picture = Gradient(c.picW, c.picH);
+  item.Picture = picture;
   item.PatternWidth = c.patW;
   item.PatternHeight = c.patH;
   // The size is known as soon as the picture is; the patterns only once the
@@ -175,7 +176,7 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
     item.StretchDraw(surface, surface.ClientRect(), i);
     for (int y = 0; y < want.Height(); ++y)
       for (int x = 0; x < want.Width(); ++x)
-        ASSERT_EQ(surface.At(x, y), dx::ToRGB565(item.Picture.At(want.Left + x, want.Top + y)))
+        ASSERT_EQ(surface.At(x, y), dx::ToRGB565(picture.At(want.Left + x, want.Top + y)))
             << "pattern " << i << " at " << x << "," << y;
   }
 }
@@ -338,7 +339,7 @@ TEST_P(ImageListBudget, APictureThatWouldCrossItIsNotValidAndChangesNothing) {
     ASSERT_NO_THROW(list.LoadFromFile(1, name));
     EXPECT_EQ(list[1].Picture.Width, 8);
     EXPECT_LE(list.Cost(), kBudget);
-    EXPECT_TRUE(list[1].Picture.Pixels.empty()) << "the 32-bit pixels are not kept";
+    EXPECT_EQ(list[1].Picture.Pixels.capacity(), 0u) << "the 32-bit pixels are not kept";
     EXPECT_EQ(list[1].DisplaySurface().At(7, 7), 0xF800);
   } else {
     try {
@@ -381,7 +382,7 @@ TEST_F(ImageListFiles, RestoreKeepsTheCopiesAndTakesInOnlyWhatWasSet) {
   const uint16_t* copies[] = {list[0].DisplaySurface().Data(), list[1].DisplaySurface().Data(),
                               list[2].DisplaySurface().Data()};
   const TRect* cut = &list[1].PatternRect(0);
-  EXPECT_TRUE(list[2].Picture.Pixels.empty()) << "converted and dropped";
+  EXPECT_EQ(list[2].Picture.Pixels.capacity(), 0u) << "converted and freed";
 
   list.MakeDisplayCopies();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(list[i].DisplaySurface().Data(), copies[i]) << i;
