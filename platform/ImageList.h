@@ -92,9 +92,9 @@ class TPictureCollectionItem {
 class TDXImageList {
  public:
   // What the items' pictures may cost together (Cost(): pixels times the
-  // copies kept of them), 2^27: 256 MiB of 16-bit pixels. The scene's own
-  // nineteen pictures cost 16.0 M (6.0 M pixels); every one of them replaced by a picture of
-  // 1920 by 1080 costs 118 M and still fits.
+  // copies kept of them), 2^27 = 134 M: at most 256 MiB of 16-bit pixels.
+  // The scene's own nineteen pictures (6.0 M pixels) cost 16.0 M; all of
+  // them replaced by pictures of 1920 by 1080 cost 110 M and still fit.
   static constexpr int64_t kPixelBudget = int64_t(1) << 27;
 
   explicit TDXImageList(int count = 0) : Items(size_t(count)) {}
