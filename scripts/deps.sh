@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
-          libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
+          libfontconfig-dev libfreetype-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
           libdecor-0-plugin-1-cairo)
 if [[ "${1:-}" == "--test" ]]; then
   # The gates of the test command: the format check and the bitmap fuzzer.
