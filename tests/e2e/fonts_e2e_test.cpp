@@ -91,9 +91,10 @@ TEST_P(ThresholdFontTest, TheThresholdIsWrittenInAFaceWithItsCharacters) {
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   // One line, naming the face it chose, since it is not "MS Sans Serif".
-  EXPECT_EQ(p.Output(), "No \"MS Sans Serif\" face has the characters 0123456789%; the text is "
-                        "written in " +
-                            face + ".\n");
+  EXPECT_EQ(p.Output(),
+            "No \"MS Sans Serif\" face has the characters 0123456789%; the text is "
+            "written in " +
+                face + ".\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,21 +143,23 @@ TEST(ErrorBoxFontTest, WithoutAnyFontTheBoxWritesInTheBuiltInFaceAndToStandardEr
   const std::string geometry =
       RunCapture({"xdotool", "getwindowgeometry", "--shell", boxes[0]}, p.X().Env());
   int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_EQ(std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &w, &h),
-            4)
+  ASSERT_EQ(
+      std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &w, &h), 4)
       << geometry;
   // The caption bar is 24 pixels high below the frame; the cell of its
   // caption reaches below it with its empty rows.
   const dx::TRect title{x, y, x + w, y + 30}, body{x, y + 25, x + w, y + h};
   Xvfb::Shot shot;
   std::optional<std::pair<int, int>> caption, text, ok;
-  EXPECT_TRUE(p.WaitForShot(shot, [&](const Xvfb::Shot& s) {
-    caption = Find(s, title, "Project3", 2, 0xFFFFFF, 0x28468C);
-    text = Find(s, body, message, 2, 0x000000, 0xECECEC);
-    ok = Find(s, body, "OK", 2, 0x000000, 0xFAFAFA);
-    return caption && text && ok;
-  })) << "caption " << caption.has_value() << ", message " << text.has_value() << ", OK "
-         << ok.has_value() << "; " << SaveShot(shot, "box-without-fonts");
+  EXPECT_TRUE(p.WaitForShot(shot,
+                            [&](const Xvfb::Shot& s) {
+                              caption = Find(s, title, "Project3", 2, 0xFFFFFF, 0x28468C);
+                              text = Find(s, body, message, 2, 0x000000, 0xECECEC);
+                              ok = Find(s, body, "OK", 2, 0x000000, 0xFAFAFA);
+                              return caption && text && ok;
+                            }))
+      << "caption " << caption.has_value() << ", message " << text.has_value() << ", OK "
+      << ok.has_value() << "; " << SaveShot(shot, "box-without-fonts");
   ASSERT_TRUE(p.DismissBox());
   ASSERT_TRUE(p.WaitForWindow("Form1"));
   p.Key("Escape");
