@@ -67,10 +67,10 @@ TEST_P(WindowIdentityTest, TheWindowCarriesTheClassOfTheDesktopEntryAndTheInstal
 
   // Width, height, then ARGB pixels row by row, against the installed icon
   // as ImageMagick reads it.
-  const std::vector<uint32_t> icon = Cardinals(RunCapture(
-      {"xprop", "-id", windows[0], "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+\\n",
-       "_NET_WM_ICON"},
-      x.Env()));
+  const std::vector<uint32_t> icon =
+      Cardinals(RunCapture({"xprop", "-id", windows[0], "-notype", "-f", "_NET_WM_ICON", "32c",
+                            "=$0+\\n", "_NET_WM_ICON"},
+                           x.Env()));
   ASSERT_EQ(icon.size(), 2u + 64 * 64);
   EXPECT_EQ(icon[0], 64u);
   EXPECT_EQ(icon[1], 64u);
@@ -81,7 +81,8 @@ TEST_P(WindowIdentityTest, TheWindowCarriesTheClassOfTheDesktopEntryAndTheInstal
   int different = 0;
   for (size_t i = 0; i < 64 * 64; ++i) {
     const auto* px = reinterpret_cast<const uint8_t*>(rgba.data()) + i * 4;
-    const uint32_t argb = uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+    const uint32_t argb =
+        uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
     different += icon[2 + i] != argb;
   }
   EXPECT_EQ(different, 0);
