@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
 #include "platform/sdl/SdlText.h"
+#include "support/Desktops.h"
 #include "support/NamedCases.h"
 #include "support/TempDir.h"
 
@@ -51,6 +53,17 @@ class FontSetting {
   std::string file_;
 };
 
+// Every window test also runs under a window manager: an Xvfb of its own,
+// bare or with openbox managing it.
+struct Desktop {
+  explicit Desktop(bool openbox) {
+    if (openbox && !x.Display().empty()) wm = std::make_unique<Openbox>(x);
+  }
+  bool Ready() const { return !x.Display().empty() && (!wm || wm->Running()); }
+  Xvfb x{"800x600x16"};
+  std::unique_ptr<Openbox> wm;
+};
+
 struct FontCase {
   const char* name;
   std::vector<std::string> fonts;
@@ -73,28 +86,33 @@ TEST_P(ThresholdFontTest, TheThresholdIsWrittenInAFaceWithItsCharacters) {
   EXPECT_NE(face.find(c.face), std::string::npos) << face;
   EXPECT_EQ(face.find("D050000L"), std::string::npos) << face;
 
-  Program p("800x600x16", "", {setting.Env()});
-  ASSERT_FALSE(p.X().Display().empty());
-  ASSERT_TRUE(p.WaitForWindow()) << p.Output();
-  ASSERT_TRUE(p.WaitForTitle()) << p.Output();
-  p.ClickAt(400, 500);
   const dx::Surface16 expected = ExpectedFrame(InMainScene);
   int red = 0;
   for (int y = kThresholdText.Top; y < kThresholdText.Bottom; ++y)
     for (int x = kThresholdText.Left; x < kThresholdText.Right; ++x)
       red += expected.At(x, y) == dx::ToRGB565(dx::clRed);
   EXPECT_GT(red, 60) << "the digits and the percent sign";
-  Xvfb::Shot shot;
-  EXPECT_TRUE(p.WaitForShot(shot, [&](const Xvfb::Shot& s) {
-    return Differences(expected, s, kThresholdText) == 0;
-  })) << SaveShot(shot, std::string("threshold-") + c.name);
-  p.Key("Escape");
-  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
-  // One line, naming the face it chose, since it is not "MS Sans Serif".
-  EXPECT_EQ(p.Output(),
-            "No \"MS Sans Serif\" face has the characters 0123456789%; the text is "
-            "written in " +
-                face + ".\n");
+
+  for (const bool openbox : {false, true}) {
+    SCOPED_TRACE(openbox ? "under openbox" : "on a bare X server");
+    Desktop desktop(openbox);
+    ASSERT_TRUE(desktop.Ready());
+    Program p(desktop.x, {"DISPLAY=" + desktop.x.Display(), setting.Env()});
+    ASSERT_TRUE(p.WaitForWindow()) << p.Output();
+    ASSERT_TRUE(p.WaitForTitle()) << p.Output();
+    p.ClickAt(400, 500);
+    Xvfb::Shot shot;
+    EXPECT_TRUE(p.WaitForShot(shot, [&](const Xvfb::Shot& s) {
+      return Differences(expected, s, kThresholdText) == 0;
+    })) << SaveShot(shot, std::string("threshold-") + c.name);
+    p.Key("Escape");
+    EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+    // One line, naming the face it chose, since it is not "MS Sans Serif".
+    EXPECT_EQ(p.Output(),
+              "No \"MS Sans Serif\" face has the characters 0123456789%; the text is "
+              "written in " +
+                  face + ".\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,15 +143,9 @@ std::optional<std::pair<int, int>> Find(const Xvfb::Shot& shot, const dx::TRect&
   return std::nullopt;
 }
 
-// With no font at all, a missing picture's box shows its caption and its
-// message in the built-in face, and the message goes to standard error too.
-TEST(ErrorBoxFontTest, WithoutAnyFontTheBoxWritesInTheBuiltInFaceAndToStandardError) {
-  const TempDir dir("scene-nofont-box");
-  ASSERT_TRUE(dir.Made());
-  CopyData1(dir.Path(), "C1.bmp");
-  const FontSetting setting(dir, {});
-  Program p("800x600x16", dir.String(), {setting.Env()});
-  ASSERT_FALSE(p.X().Display().empty());
+// The box of a missing picture, C1.bmp, read back from the screen: its
+// caption, its message and its button in the built-in face.
+void ReadsTheBoxWithoutFonts(Program& p) {
   ASSERT_TRUE(p.WaitForWindow("Project3")) << p.Output();
   const std::string message = "Cannot open file Data1\\C1.bmp.";
   ASSERT_TRUE(WaitFor(5000, [&] { return p.Output() == "Project3: " + message + "\n"; }))
@@ -164,6 +176,22 @@ TEST(ErrorBoxFontTest, WithoutAnyFontTheBoxWritesInTheBuiltInFaceAndToStandardEr
   ASSERT_TRUE(p.WaitForWindow("Form1"));
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
+// With no font at all, a missing picture's box shows its caption and its
+// message in the built-in face, and the message goes to standard error too.
+TEST(ErrorBoxFontTest, WithoutAnyFontTheBoxWritesInTheBuiltInFaceAndToStandardError) {
+  const TempDir dir("scene-nofont-box");
+  ASSERT_TRUE(dir.Made());
+  CopyData1(dir.Path(), "C1.bmp");
+  const FontSetting setting(dir, {});
+  for (const bool openbox : {false, true}) {
+    SCOPED_TRACE(openbox ? "under openbox" : "on a bare X server");
+    Desktop desktop(openbox);
+    ASSERT_TRUE(desktop.Ready());
+    Program p(desktop.x, {"DISPLAY=" + desktop.x.Display(), setting.Env()}, dir.String());
+    ReadsTheBoxWithoutFonts(p);
+  }
 }
 
 }  // namespace
