@@ -4,8 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <span>
 
 namespace stored {
@@ -36,57 +36,23 @@ FcCharSet* CharSetOf(std::string_view text) {
   return set;
 }
 
-// The names the Adobe Glyph List gives the printable ASCII characters, from
-// ' ' on: the names a face with glyph names gives its glyphs for them.
-constexpr const char* kAsciiGlyphNames[] = {"space",       "exclam",
-                                            "quotedbl",    "numbersign",
-                                            "dollar",      "percent",
-                                            "ampersand",   "quotesingle",
-                                            "parenleft",   "parenright",
-                                            "asterisk",    "plus",
-                                            "comma",       "hyphen",
-                                            "period",      "slash",
-                                            "zero",        "one",
-                                            "two",         "three",
-                                            "four",        "five",
-                                            "six",         "seven",
-                                            "eight",       "nine",
-                                            "colon",       "semicolon",
-                                            "less",        "equal",
-                                            "greater",     "question",
-                                            "at",          "A",
-                                            "B",           "C",
-                                            "D",           "E",
-                                            "F",           "G",
-                                            "H",           "I",
-                                            "J",           "K",
-                                            "L",           "M",
-                                            "N",           "O",
-                                            "P",           "Q",
-                                            "R",           "S",
-                                            "T",           "U",
-                                            "V",           "W",
-                                            "X",           "Y",
-                                            "Z",           "bracketleft",
-                                            "backslash",   "bracketright",
-                                            "asciicircum", "underscore",
-                                            "grave",       "a",
-                                            "b",           "c",
-                                            "d",           "e",
-                                            "f",           "g",
-                                            "h",           "i",
-                                            "j",           "k",
-                                            "l",           "m",
-                                            "n",           "o",
-                                            "p",           "q",
-                                            "r",           "s",
-                                            "t",           "u",
-                                            "v",           "w",
-                                            "x",           "y",
-                                            "z",           "braceleft",
-                                            "bar",         "braceright",
-                                            "asciitilde"};
-static_assert(std::size(kAsciiGlyphNames) == '~' - ' ' + 1);
+// The names the Adobe Glyph List gives the printable ASCII characters, ' '
+// to '~' in the order of their codes: the names a face with glyph names
+// gives its glyphs for them.
+constexpr std::string_view kAsciiGlyphNames =
+    "space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft "
+    "parenright asterisk plus comma hyphen period slash zero one two three four five six "
+    "seven eight nine colon semicolon less equal greater question at A B C D E F G H I J K L "
+    "M N O P Q R S T U V W X Y Z bracketleft backslash bracketright asciicircum underscore "
+    "grave a b c d e f g h i j k l m n o p q r s t u v w x y z braceleft bar braceright "
+    "asciitilde";
+
+std::string_view GlyphNameOf(char c) {
+  std::string_view names = kAsciiGlyphNames;
+  for (int skip = c - ' '; skip > 0 && !names.empty(); --skip)
+    names.remove_prefix(std::min(names.size(), names.find(' ') + 1));
+  return names.substr(0, names.find(' '));
+}
 
 // Whether the face in the file draws the printable ASCII characters of the
 // text as those characters. A charset cannot tell: a dingbat face such as
@@ -108,9 +74,8 @@ bool DrawsAsciiAsLetters(const std::string& file, int index, std::string_view te
       char name[64] = {};
       char uni[16];
       std::snprintf(uni, sizeof uni, "uni%04X", unsigned(c));
-      letters =
-          glyph != 0 && FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 &&
-          (std::string_view(name) == kAsciiGlyphNames[c - ' '] || std::string_view(name) == uni);
+      letters = glyph != 0 && FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 &&
+                (std::string_view(name) == GlyphNameOf(c) || std::string_view(name) == uni);
     }
     FT_Done_Face(face);
   }
@@ -120,9 +85,9 @@ bool DrawsAsciiAsLetters(const std::string& file, int index, std::string_view te
 
 // The first face in fontconfig's order for the family (its aliases and
 // substitutes, then the rest) that is of that family (for a generic name:
-// any) and has every wanted character, as the face's own charset says. The
-// sorted list is of the faces themselves: the answer of a plain match
-// carries the charset asked for, not only the face's own.
+// any), regular, and has every wanted character, as the face's own charset
+// says and its glyph names confirm. Sorted rather than matched: fontconfig's
+// one best match may fail the glyph names where a face after it passes.
 std::optional<InstalledFace> MatchFace(FcConfig* config, const std::string& family,
                                        const FcCharSet* wanted, std::string_view text) {
   std::optional<InstalledFace> face;
