@@ -214,9 +214,10 @@ std::optional<TPoint> SdlDisplay::PointerAt(int x, int y) {
   const TRect& shown = view_.Shown();
   // SDL moves positions outside the rectangle the pointer is kept in onto
   // its edge, so a pointer put beside the frame by other means than moving
-  // it there (a warp) would be taken for one on the frame's edge. On the
-  // edge, the pointer's true place decides.
-  if (fullScreen_ && !view_.Unscaled() && VideoOnX11() &&
+  // it there (a warp) would be taken for one on the frame's edge; and in a
+  // window it moves the place where the pointer left the window onto the
+  // window's edge. On the edge, the pointer's true place decides.
+  if ((!fullScreen_ || !view_.Unscaled()) && VideoOnX11() &&
       (x <= shown.Left || x >= shown.Right - 1 || y <= shown.Top || y >= shown.Bottom - 1)) {
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
