@@ -197,6 +197,47 @@ TEST(WindowCoverTest, CoveredByAnotherWindowAndUncoveredShowsTheWholePictureAgai
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
 
+// Under openbox, the scene in its window, the window resized to 1200x900:
+// the scene fills it, scaled by the program's scaler, with no other input.
+TEST(WindowResizeTest, ResizedWindowShowsTheSceneScaledIntoIt) {
+  XorgDummy x(24);
+  ASSERT_FALSE(x.Display().empty()) << x.Log();
+  Openbox wm(x);
+  ASSERT_TRUE(wm.Running());
+  Program p(x, x.Env());
+  Player full(p, Placement{});
+  ASSERT_TRUE(full.WaitForTitle("resize-title")) << p.Output();
+  p.Key("alt+Return");
+  ASSERT_TRUE(TitleShows(p, "resize-windowed", true));
+  const auto windows = x.VisibleWindows("Form1");
+  ASSERT_FALSE(windows.empty());
+  x.XDoTool({"windowsize", "--sync", windows[0], "1200", "900"});
+  ASSERT_TRUE(WaitFor(kSettleMs, [&] {
+    const auto at = WindowPlace(x);
+    return at && at->w == 1200 && at->h == 900;
+  }));
+  EXPECT_TRUE(TitleShows(p, "resize-1200x900", true));
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
+// Under openbox, the scene in its window: the window manager closing it
+// (openbox's Alt+F4, what its close button does) ends the program with 0, as
+// the scene's own close button does on the title.
+TEST(WindowCloseTest, ClosedByTheWindowManagerEndsWithZero) {
+  XorgDummy x(24);
+  ASSERT_FALSE(x.Display().empty()) << x.Log();
+  Openbox wm(x);
+  ASSERT_TRUE(wm.Running());
+  Program p(x, x.Env());
+  Player full(p, Placement{});
+  ASSERT_TRUE(full.WaitForTitle("wm-close-title")) << p.Output();
+  p.Key("alt+Return");
+  ASSERT_TRUE(TitleShows(p, "wm-close-windowed", true));
+  p.Key("alt+F4");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+}
+
 // Xvfb at 1920x1080 only, no window manager: Alt+Enter twice gives the scene
 // the whole screen again, scaled into the largest 4:3 rectangle as at the
 // start, black beside it.
