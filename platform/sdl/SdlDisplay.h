@@ -116,9 +116,10 @@ class SdlDisplay : public IDisplayDevice {
   // Takes the full-screen mode chosen; false when SDL refuses it.
   bool EnterFullScreen();
   // In scaled full screen the pointer is kept over the frame; beside it there
-  // is nothing to point at. On Wayland only while the window has the focus,
-  // and never while the window changes size or goes: Weston aborts when the
-  // rectangle a pointer is confined to no longer meets the window.
+  // is nothing to point at. On Wayland only while the window has the focus.
+  // Let go before the window leaves full screen or is destroyed: Weston 10
+  // aborts when a window leaves full screen or goes while the pointer is
+  // confined to it.
   void KeepPointerOverFrame(bool keep);
   // Tells the guardian when the desktop has its own mode again.
   void NoteModeGivenBack();
