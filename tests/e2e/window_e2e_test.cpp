@@ -282,4 +282,29 @@ TEST(WaylandEndingTest, EscAfterClicksLeavesTheCompositorRunning) {
   }
 }
 
+// Weston with SDL's Wayland driver: after a click the pointer is confined to
+// the scene; Alt+Enter into a window and back lets it go and takes it again
+// without bringing the compositor down, and the whole scene shows scaled as
+// at the start.
+TEST(WaylandEndingTest, AltEnterIntoAWindowAndBackAfterAClickLeavesTheCompositorRunning) {
+  Weston weston(1920, 1080, false);
+  ASSERT_TRUE(weston.Running()) << weston.Log();
+  Program p(weston.Outer(), weston.WaylandEnv());
+  const Placement scaled = Placement::On(1920, 1080);
+  Player play(p, scaled);
+  ASSERT_TRUE(play.WaitForTitle("wayland-switch-title")) << p.Output();
+  play.ClickAt(400, 500);
+  ASSERT_TRUE(play.WaitForView("wayland-switch-main", InMainScene)) << p.Output();
+  p.Key("alt+Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(weston.Alive()) << weston.Log();
+  p.Key("alt+Return");
+  EXPECT_TRUE(play.MoveUntilSeen("wayland-switch-back", 400, 300, InMainScene));
+  ASSERT_TRUE(weston.Alive()) << weston.Log();
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(weston.Alive()) << weston.Log();
+}
+
 }  // namespace
