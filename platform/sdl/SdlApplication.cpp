@@ -226,10 +226,14 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED:
           display_.RedrawWhole();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          display_.Resized(e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          display_.MarkLost();
           break;
         default:
           break;

@@ -370,14 +370,11 @@ void SdlDisplay::RedrawWhole() {
     SDL_UpdateWindowSurface(window_.get());
     return;
   }
-  // A surface of another size or format: the frame is placed on it anew.
+  // A surface of another size or format: lost, made again at the next frame.
   if (screen->format->format != formatOfMode_ || screen->w != surfaceWidth_ ||
       screen->h != surfaceHeight_) {
-    if (!Restore()) {
-      lost_ = true;
-      return;
-    }
-    stale_ = true;
+    lost_ = true;
+    return;
   }
   if (shownFrame_ != nullptr) PresentNow(*shownFrame_, {});
 }

@@ -54,18 +54,25 @@ class SdlDisplay : public IDisplayDevice {
   void Close() override;
 
   // Called by the message loop for events that invalidate the window's
-  // surfaces (render-target and device resets).
+  // surfaces (render-target and device resets, restores).
   void MarkLost() { lost_ = true; }
+  // Called for a size change of the window: the surfaces are lost when the
+  // window's surface no longer has the size it was made with (the change
+  // that follows our own switch to full screen loses nothing); either way
+  // the window is shown whole again (RedrawWhole).
+  void Resized(int width, int height) {
+    if (width != surfaceWidth_ || height != surfaceHeight_) lost_ = true;
+    RedrawWhole();
+  }
   // Called by the message loop for every event after which the window may
   // no longer show the frame presented last: the window shown, uncovered,
   // moved or resized (by a window manager too), restored or maximized, the
   // focus back, a display changed. A window manager that frames the window
   // maps it again and sends it a size of its own, and SDL makes the window's
   // surface anew after every size it is told of, the same size too: the new
-  // surface is blank. So the last frame is shown whole at once (on a surface
-  // of a new size, scaled to it), and the next present is whole as well;
-  // frames may be paused, or show nothing new, and would leave the window
-  // as it is.
+  // surface is blank. So the last frame is shown whole at once, and the next
+  // present is whole as well (frames may be paused, or show nothing new, and
+  // would leave the window as it is); a surface of another size is lost.
   void RedrawWhole();
   // Called by the message loop when another client destroyed the main
   // window: it is destroyed at the end with that in mind.
