@@ -7,11 +7,25 @@
 #include <thread>
 
 #include "platform/sdl/ModeGuardian.h"
+#include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/SdlVideo.h"
+
+namespace stored {
+extern const uint8_t kWindowIcon[];
+extern const size_t kWindowIconSize;
+}  // namespace stored
 
 namespace dx {
 
 namespace {
+
+// The 64 px icon the desktop shows for the window (task bar, Alt+Tab), from
+// the program's own copy of it: a 32-bit bitmap with its alpha channel.
+void SetProgramIcon(SDL_Window* window) {
+  SdlSurfacePtr icon(
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(stored::kWindowIcon, int(stored::kWindowIconSize)), 1));
+  if (icon) SDL_SetWindowIcon(window, icon.get());
+}
 
 uint64_t NowNs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -72,6 +86,7 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
   window_.reset(
       SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
+  SetProgramIcon(window_.get());
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
 }
