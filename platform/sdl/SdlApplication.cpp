@@ -210,17 +210,24 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           display_.FocusGained();
+          display_.RedrawWhole();
           SetActive(form, true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          display_.FocusLost();
           SetActive(form, false);
           heldButtons_ = 0;
           break;
         case SDL_WINDOWEVENT_CLOSE:
           form.Close();
           break;
+        // After each of these the window may not show the last frame.
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-          display_.Repaint();
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          display_.RedrawWhole();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           display_.Resized(e.window.data1, e.window.data2);
@@ -231,6 +238,9 @@ void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
         default:
           break;
       }
+      break;
+    case SDL_DISPLAYEVENT:
+      display_.RedrawWhole();
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
