@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     for (const auto& [change, rect] : changes) {
       const std::string group = "Scaled/" + output + "/" + change + "/";
       const dx::TRect reach = ours.front()->Reach(rect);
-      const auto& picture = pictures.emplace_back(size_t(reach.Width()) * size_t(reach.Height()),
-                                                  0x00808080u);
+      const auto& picture =
+          pictures.emplace_back(size_t(reach.Width()) * size_t(reach.Height()), 0x00808080u);
       Register(group + "copy", [&t, &picture, reach] {
         const size_t w = size_t(reach.Width());
         for (int y = 0; y < reach.Height(); ++y)

@@ -187,25 +187,62 @@ struct FixedAcross {
   }
 }
 
+enum class Put { Store, Stream, Masked };
+
 [[gnu::target("avx2")]] inline void DownEight(const uint32_t* upper, const uint32_t* lower,
-                                              uint32_t* d, size_t n, __m256i w7) {
+                                              uint32_t* d, size_t n, __m256i w7, Put put,
+                                              __m256i mask = __m256i()) {
   const __m256i e = Toward(Vector(upper), Vector(lower), w7);
   const __m256i o = Toward(Vector(upper + n), Vector(lower + n), w7);
-  Store(d, _mm256_or_si256(e, _mm256_slli_epi16(o, 8)));
+  const __m256i v = _mm256_or_si256(e, _mm256_slli_epi16(o, 8));
+  if (put == Put::Stream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), v);
+  } else if (put == Put::Masked) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, v);
+  } else {
+    Store(d, v);
+  }
 }
 
-// The blend down from two rows in the split form, n pixels into d: eight at
-// a time, the last eight overlapping the ones before where n is no multiple
-// of eight (they write the same values).
+// The lanes below `count` (0 to 8).
+[[gnu::target("avx2")]] inline __m256i FirstLanes(size_t count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(count)),
+                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// The blend down from two rows in the split form, n pixels into d, eight at
+// a time. Streamed: the whole cache lines of the destination go past the
+// caches, and the part lines at either end are stored as usual, masked to
+// the row, since a line written both ways is written back twice.
 [[gnu::target("avx2")]] void DownSplitAvx2(const uint32_t* upper, const uint32_t* lower,
-                                           uint32_t* d, size_t n, uint32_t w) {
-  if (n < 8) {
-    for (size_t x = 0; x < n; ++x) d[x] = Blend(Join(upper + x, n), Join(lower + x, n), w);
+                                           uint32_t* d, size_t n, uint32_t w, bool stream) {
+  const __m256i w7 = _mm256_set1_epi16(short(w << 7));
+  const size_t head = ((64 - (reinterpret_cast<uintptr_t>(d) & 63)) & 63) / 4;
+  if (!stream || n < head + 16) {
+    if (n < 8) {
+      for (size_t x = 0; x < n; ++x) d[x] = Blend(Join(upper + x, n), Join(lower + x, n), w);
+      return;
+    }
+    // Ends overlapping the blocks before them write the same values.
+    for (size_t x = 0; x + 8 < n; x += 8) DownEight(upper + x, lower + x, d + x, n, w7, Put::Store);
+    DownEight(upper + n - 8, lower + n - 8, d + n - 8, n, w7, Put::Store);
     return;
   }
-  const __m256i w7 = _mm256_set1_epi16(short(w << 7));
-  for (size_t x = 0; x + 8 < n; x += 8) DownEight(upper + x, lower + x, d + x, n, w7);
-  DownEight(upper + n - 8, lower + n - 8, d + n - 8, n, w7);
+  size_t x = 0;
+  for (; x + 8 <= head; x += 8) DownEight(upper + x, lower + x, d + x, n, w7, Put::Store);
+  if (x < head) DownEight(upper + x, lower + x, d + x, n, w7, Put::Masked, FirstLanes(head - x));
+  x = head;
+  for (; x + 16 <= n; x += 16) {
+    DownEight(upper + x, lower + x, d + x, n, w7, Put::Stream);
+    DownEight(upper + x + 8, lower + x + 8, d + x + 8, n, w7, Put::Stream);
+  }
+  for (; x + 8 <= n; x += 8) DownEight(upper + x, lower + x, d + x, n, w7, Put::Store);
+  if (x < n) {
+    // The last eight, only those not yet written; read from within the row.
+    const size_t back = 8 - (n - x);
+    DownEight(upper + x - back, lower + x - back, d + x - back, n, w7, Put::Masked,
+              _mm256_xor_si256(FirstLanes(back), _mm256_set1_epi32(-1)));
+  }
 }
 #endif
 
@@ -430,6 +467,12 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
   if (l >= r || t >= b) return;
   const size_t width = size_t(r - l);
   const bool split = kernel_ == ScaleKernel::FixedPhase;
+  // A rectangle larger than the caches leaves them by the time the display
+  // reads it: its stores go straight to memory, which saves reading each
+  // line in first (a whole frame from 1440x1080 up). A smaller one is read
+  // faster from the caches than from memory.
+  constexpr size_t kStreamedBytes = size_t(4) << 20;
+  const bool stream = width * size_t(b - t) * sizeof(uint32_t) >= kStreamedBytes;
   const BlendRows blendRows =
       kernel_ == ScaleKernel::Portable ? BlendRowsPortable : BestBlendRows();
   int held[2] = {-1, -1};  // the source row each buffer holds across
@@ -452,7 +495,8 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
 #if defined(__x86_64__)
     if (split) {
       // Joined by the same pass, with nothing of the lower row.
-      DownSplitAvx2(upper, row.weight == 0 ? upper : scaledAcross(row.b), d, width, row.weight);
+      DownSplitAvx2(upper, row.weight == 0 ? upper : scaledAcross(row.b), d, width, row.weight,
+                    stream);
       continue;
     }
 #endif
@@ -465,6 +509,10 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
     const uint32_t* lower = scaledAcross(row.b);
     blendRows(upper, lower, d, width, row.weight);
   }
+#if defined(__x86_64__)
+  // The streamed stores are seen by whoever reads the destination next.
+  if (split && stream) _mm_sfence();
+#endif
 }
 
 }  // namespace dx

@@ -358,8 +358,9 @@ class ScalerKernelTest : public ::testing::TestWithParam<ScreenCase> {
 };
 
 // The scene's whole frame scaled to the screen by each kernel this processor
-// runs is the rule's, every pixel of it; where the processor runs it, the
-// screen's scaler uses the fixed-phase kernel.
+// runs is the rule's, every pixel of it (frames from 1440x1080 up are
+// streamed to memory, the others stored through the caches); where the
+// processor runs it, the screen's scaler uses the fixed-phase kernel.
 TEST_P(ScalerKernelTest, TheWholeFrameIsTheRulesByEveryKernel) {
   for (const dx::ScaleKernel kernel : KernelsHere()) {
     SCOPED_TRACE(dx::ScaleKernelName(kernel));
@@ -367,10 +368,16 @@ TEST_P(ScalerKernelTest, TheWholeFrameIsTheRulesByEveryKernel) {
     if (kernel == dx::ScaleKernel::FixedPhase && width_ >= 800) {
       EXPECT_EQ(s.Kernel(), kernel);
     }
-    const auto out = ScaleAll(s, src_, 800);
-    for (int y = 0; y < height_; ++y)
+    // One pixel more a row than the frame: each row starts at another
+    // place in the cache line, and the pixel past its end stays as it was.
+    const size_t pitch = size_t(width_) + 1;
+    std::vector<uint32_t> out(pitch * size_t(height_), 0xDEADBEEF);
+    s.Scale({0, 0, width_, height_}, src_.data(), 800, out.data(), pitch);
+    for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x)
-        ASSERT_EQ(out[size_t(y) * size_t(width_) + size_t(x)], rule_->At(x, y)) << x << "," << y;
+        ASSERT_EQ(out[size_t(y) * pitch + size_t(x)], rule_->At(x, y)) << x << "," << y;
+      ASSERT_EQ(out[size_t(y) * pitch + size_t(width_)], 0xDEADBEEF) << "past row " << y;
+    }
   }
 }
 
