@@ -120,6 +120,7 @@ void AcrossPortable(const uint32_t* src, uint32_t* out, const int32_t* a, const 
 }
 #endif
 
+#if defined(__x86_64__)
 // The fixed-phase way keeps a row scaled across split into its even and odd
 // channels, each in the low byte of a 16-bit lane: E = p & 0x00FF00FF,
 // O = (p >> 8) & 0x00FF00FF, E at out[0] on and O at out[n] on. The blend
@@ -130,7 +131,6 @@ inline void Split(uint32_t p, uint32_t* out, size_t n) {
 }
 inline uint32_t Join(const uint32_t* in, size_t n) { return in[0] | (in[n] << 8); }
 
-#if defined(__x86_64__)
 [[gnu::target("avx2")]] inline __m256i Vector(const void* p) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
@@ -472,7 +472,7 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
   // line in first (a whole frame from 1440x1080 up). A smaller one is read
   // faster from the caches than from memory.
   constexpr size_t kStreamedBytes = size_t(4) << 20;
-  const bool stream = width * size_t(b - t) * sizeof(uint32_t) >= kStreamedBytes;
+  [[maybe_unused]] const bool stream = width * size_t(b - t) * sizeof(uint32_t) >= kStreamedBytes;
   const BlendRows blendRows =
       kernel_ == ScaleKernel::Portable ? BlendRowsPortable : BestBlendRows();
   int held[2] = {-1, -1};  // the source row each buffer holds across
