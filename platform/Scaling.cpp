@@ -148,8 +148,9 @@ inline uint32_t Join(const uint32_t* in, size_t n) { return in[0] | (in[n] << 8)
 
 // The fixed-phase pass across: where the eight columns from x fit their
 // phase's pattern, one load of the eight source pixels from x's a, two
-// permutes for each column's a and b, and the pattern's weights; else one
-// column as the portable pass does it. Into the split form, n columns.
+// permutes for each column's a and b, and the pattern's weights; else eight
+// columns by the gather, and the last few one at a time as the portable pass
+// does them. Into the split form, n columns.
 struct FixedAcross {
   const int32_t *a, *b, *w;  // the columns' taps
   const int32_t *phaseA, *phaseB;
@@ -175,6 +176,15 @@ struct FixedAcross {
       const __m256i w7 = Vector(f.phaseWeight + at);
       Store(o, Toward(_mm256_and_si256(p, low), _mm256_and_si256(q, low), w7));
       Store(o + n, Toward(_mm256_srli_epi16(p, 8), _mm256_srli_epi16(q, 8), w7));
+      x += 8;
+      phase += step;
+    } else if (x + 8 <= r) {
+      // Eight columns from one no pattern fits, by the gather.
+      alignas(32) uint32_t eight[8];
+      AcrossAvx2(src, eight, f.a + x, f.b + x, f.w + x, 8);
+      const __m256i v = Vector(eight);
+      Store(o, _mm256_and_si256(v, low));
+      Store(o + n, _mm256_and_si256(_mm256_srli_epi32(v, 8), low));
       x += 8;
       phase += step;
     } else {
