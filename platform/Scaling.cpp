@@ -483,8 +483,7 @@ void TScaler::Scale(const TRect& dest, const uint32_t* src, size_t srcPitch, uin
   // faster from the caches than from memory.
   constexpr size_t kStreamedBytes = size_t(4) << 20;
   [[maybe_unused]] const bool stream = width * size_t(b - t) * sizeof(uint32_t) >= kStreamedBytes;
-  const BlendRows blendRows =
-      kernel_ == ScaleKernel::Portable ? BlendRowsPortable : BestBlendRows();
+  const BlendRows blendRows = BestBlendRows();
   int held[2] = {-1, -1};  // the source row each buffer holds across
   const auto scaledAcross = [&](int sourceRow) -> const uint32_t* {
     for (int i = 0; i < 2; ++i)

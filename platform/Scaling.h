@@ -42,7 +42,8 @@ class TSceneView {
 };
 
 // How a row of the source is scaled across, each way giving the same pixels:
-//   Portable    plain code, one pixel at a time (rows blended the same way)
+//   Portable    plain code across, one pixel at a time (rows blended down as
+//               Gather blends them, as fast as the processor allows)
 //   Gather      eight columns at a time with AVX2, each column's two source
 //               pixels fetched by a gather
 //   FixedPhase  eight columns at a time with AVX2 from one load of eight
