@@ -50,8 +50,11 @@ class TSceneView {
 //               source pixels, rearranged and weighted by a pattern fixed for
 //               the first column's phase: the columns' taps repeat every
 //               period, so a few patterns serve the whole row. Columns no
-//               pattern fits (the edges, where taps are clamped) go one at a
-//               time; where none fits at all (scaling down), as Gather.
+//               pattern fits (the edges, where taps are clamped) go by the
+//               gather; where none fits at all (scaling down), all as Gather.
+//               Rows scaled across are kept split into even and odd channels
+//               for the blend down, and a rectangle of 4 MB or more is
+//               written past the caches.
 enum class ScaleKernel { Portable, Gather, FixedPhase };
 const char* ScaleKernelName(ScaleKernel kernel);
 // Whether this processor runs the kernel (Portable always).
@@ -106,12 +109,12 @@ class TScaler {
   // The columns' taps again, each field an array of its own, for a pass that
   // takes eight columns at a time.
   std::vector<int32_t> columnA_, columnB_, columnWeight_;
-  // FixedPhase: the columns' taps repeat every period_ columns, that many
-  // source columns further on. For each phase, eight entries each: the
-  // columns' a and b as offsets from the first column's a, and their weights
-  // times 128 in both 16-bit halves. fits_[x]: the eight
-  // columns from x follow their phase's pattern, and the eight source pixels
-  // from x's a lie within the row.
+  // FixedPhase: the columns' taps repeat every period_ columns, a whole
+  // number of source columns further on. For each phase, eight entries each:
+  // the columns' a and b as offsets from the first column's a, and their
+  // weights times 128 in both 16-bit halves. fits_[x]: the eight columns
+  // from x follow their phase's pattern, and the eight source pixels from
+  // x's a lie within the row.
   int period_ = 0;
   std::vector<int32_t> phaseA_, phaseB_;
   std::vector<uint32_t> phaseWeight_;
