@@ -24,8 +24,10 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
   Start(all, std::move(workdir), std::move(command));
 }
 
-Program::Program(XServer& x, std::vector<std::string> env, std::string workdir) : x_(&x) {
-  Start(std::move(env), std::move(workdir), {});
+Program::Program(XServer& x, std::vector<std::string> env, std::string workdir,
+                 std::vector<std::string> command)
+    : x_(&x) {
+  Start(std::move(env), std::move(workdir), std::move(command));
 }
 
 void Program::Start(std::vector<std::string> env, std::string workdir,

@@ -32,8 +32,9 @@ class Program {
   // The program on a display the test started itself. `env` tells it where
   // that display is (DISPLAY, or WAYLAND_DISPLAY and XDG_RUNTIME_DIR), `x` is
   // the X server that takes xdotool's input and the screenshots (the one a
-  // Wayland compositor runs in, for a compositor).
-  Program(XServer& x, std::vector<std::string> env, std::string workdir = "");
+  // Wayland compositor runs in, for a compositor). `command` as above.
+  Program(XServer& x, std::vector<std::string> env, std::string workdir = "",
+          std::vector<std::string> command = {});
   ~Program();
 
   XServer& X() { return *x_; }
