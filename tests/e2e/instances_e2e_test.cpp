@@ -35,21 +35,24 @@ std::vector<std::string> WithClosed(const std::string& redirections) {
   return {"sh", "-c", "exec \"$0\" " + redirections, SCENE_PROGRAM};
 }
 
+// How a test ends the program, and the exit code that gives.
+enum class End { kEsc, kKilled, kWindowDestroyed };
+
 // A start and an end: the descriptors closed before the start (a shell's
-// redirections), and the signal that ends the program (0: Esc).
+// redirections), and how the program is ended then.
 struct ClosedCase {
   const char* name;
   const char* redirections;
-  int signal;
+  End end;
 };
 
 class ClosedDescriptorsTest : public ::testing::TestWithParam<ClosedCase> {};
 
 // Started with standard descriptors closed, the program still takes the mode,
-// and gives it back however it ends: with Esc (its own code; with standard
-// error closed too, a line written there must not go into the X connection
-// and freeze the end), or killed (the guardian, whose socket must not be one
-// of the closed descriptors).
+// and gives it back however it ends: with Esc, or when another client
+// destroys its window (its own code; the X errors that come first are
+// written to standard error, which must not be an X connection), or killed
+// (the guardian, whose socket must not be one of the closed descriptors).
 TEST_P(ClosedDescriptorsTest, TheModeComesBack) {
   XorgDummy x;
   ASSERT_FALSE(x.Display().empty()) << "Xorg did not start (needs root):\n" << x.Log();
@@ -57,25 +60,43 @@ TEST_P(ClosedDescriptorsTest, TheModeComesBack) {
   Player play(p, {});
   ASSERT_TRUE(play.WaitForTitle(std::string("closed-") + GetParam().name));
   ASSERT_EQ(x.ScreenSize(), kSceneMode);
-  if (GetParam().signal == 0) {
-    p.Key("Escape");
-    EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(0)) << "the end hangs";
-  } else {
-    p.Signal(GetParam().signal);
-    EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(-GetParam().signal));
+  switch (GetParam().end) {
+    case End::kEsc:
+      p.Key("Escape");
+      EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(0)) << "the end hangs";
+      break;
+    case End::kWindowDestroyed: {
+      const auto ours = x.VisibleWindows("Form1");
+      ASSERT_FALSE(ours.empty());
+      x.XDoTool({"windowclose", ours[0]});
+      EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(0)) << "the end hangs";
+      break;
+    }
+    case End::kKilled:
+      p.Signal(SIGKILL);
+      EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(-SIGKILL));
+      break;
   }
   EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ClosedDescriptorsTest,
-    ::testing::Values(ClosedCase{"InputAndOutputClosedThenKilled", "<&- >&-", SIGKILL},
-                      ClosedCase{"InputAndOutputClosedThenEsc", "<&- >&-", 0},
-                      ClosedCase{"AllThreeClosedThenKilled", "<&- >&- 2>&-", SIGKILL},
-                      ClosedCase{"AllThreeClosedThenEsc", "<&- >&- 2>&-", 0}),
+    ::testing::Values(ClosedCase{"InputAndOutputClosedThenKilled", "<&- >&-", End::kKilled},
+                      ClosedCase{"InputAndOutputClosedThenEsc", "<&- >&-", End::kEsc},
+                      ClosedCase{"AllThreeClosedThenKilled", "<&- >&- 2>&-", End::kKilled},
+                      ClosedCase{"AllThreeClosedThenWindowDestroyed", "<&- >&- 2>&-",
+                                 End::kWindowDestroyed}),
     CaseName());
 
-class GroupSignalTest : public ::testing::TestWithParam<ClosedCase> {};
+// A signal sent to the program's whole process group.
+struct GroupCase {
+  const char* name;
+  int signal;
+  int code;
+};
+
+class GroupSignalTest : public ::testing::TestWithParam<GroupCase> {};
 
 // A terminal's Ctrl+C and a session manager's kill go to the program's whole
 // process group: the guardian is not in it, and gives the mode back where the
@@ -92,13 +113,13 @@ TEST_P(GroupSignalTest, TheModeComesBack) {
   ASSERT_EQ(x.ScreenSize(), kSceneMode);
   // Spawn made the program the leader of a group of its own.
   kill(-p.Pid(), GetParam().signal);
-  EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(GetParam().signal == SIGINT ? 0 : -SIGKILL));
+  EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(GetParam().code));
   EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupSignalTest,
-                         ::testing::Values(ClosedCase{"CtrlC", "", SIGINT},
-                                           ClosedCase{"KilledWithTheGroup", "", SIGKILL}),
+                         ::testing::Values(GroupCase{"CtrlC", SIGINT, 0},
+                                           GroupCase{"KilledWithTheGroup", SIGKILL, -SIGKILL}),
                          CaseName());
 
 // How the first scene ends, after a second start on its display.
