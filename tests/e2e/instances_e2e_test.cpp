@@ -1,7 +1,8 @@
 // The real program on a real X server that changes modes (Xorg with the dummy
 // driver), started as launchers start it: with standard descriptors closed,
-// and a second time on a display where the scene runs already. Whatever the
-// start and however the program ends, the desktop gets its mode back.
+// and a second time on a display where the scene runs already (on Wayland
+// too). Whatever the start and however the program ends, the desktop gets its
+// mode back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -247,3 +248,24 @@ TEST(SecondStartTest, BringsTheRunningSceneToTheFront) {
 }
 
 }  // namespace
+
+// On Wayland, where no client can own a selection or raise another's window:
+// a second start says that the scene runs and ends with 0; the first plays
+// on. (Weston on its X11 backend ends with the first client's end, so a start
+// after it cannot be tried on the same compositor; the lock goes with the
+// first program's descriptors, as the X selection with its connection.)
+TEST(SecondStartTest, OnWaylandSaysTheSceneRunsAndEndsWithZero) {
+  Weston weston(1920, 1080, false);
+  ASSERT_TRUE(weston.Running()) << "Weston did not start:\n" << weston.Log();
+  Program first(weston.Outer(), weston.WaylandEnv());
+  Player play(first, Placement::On(1920, 1080));
+  ASSERT_TRUE(play.WaitForTitle("wayland-first")) << first.Output();
+  Program second(weston.Outer(), weston.WaylandEnv());
+  EXPECT_EQ(second.WaitExit(kHangMs), std::optional<int>(0)) << second.Output();
+  EXPECT_NE(second.Output().find("runs already"), std::string::npos) << second.Output();
+  EXPECT_TRUE(first.Running());
+  play.ClickAt(400, 500);
+  EXPECT_TRUE(play.WaitForView("wayland-first-main", InMainScene)) << first.Output();
+  first.Key("Escape");
+  EXPECT_EQ(first.WaitExit(kHangMs), std::optional<int>(0)) << first.Output();
+}
