@@ -213,9 +213,9 @@ TEST(SecondStartTest, TwoStartsAtOnceRunOneScene) {
   EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
 }
 
-// Under a window manager, with another window in front (the scene paused,
-// the desktop's mode back): a second start brings the scene to the front,
-// which takes its mode again and plays on.
+// Under a window manager, with another window in front (the scene paused and
+// iconified, the desktop's mode back): a second start brings the scene to the
+// front, which takes its mode again and plays on.
 TEST(SecondStartTest, BringsTheRunningSceneToTheFront) {
   XorgDummy x;
   ASSERT_FALSE(x.Display().empty()) << "Xorg did not start (needs root):\n" << x.Log();
@@ -234,6 +234,10 @@ TEST(SecondStartTest, BringsTheRunningSceneToTheFront) {
   }));
   x.XDoTool({"windowactivate", "--sync", theirs});
   ASSERT_TRUE(ModeBecomes(x, kDesktopMode)) << x.ScreenSize();
+  // SDL iconifies a full-screen window that lost the focus, right after it
+  // gave the mode back; an activation before that would be undone by it.
+  ASSERT_TRUE(WaitFor(kHangMs, [&] { return x.VisibleWindows("Form1").empty(); }))
+      << "the scene's window stays shown behind the other";
 
   Program second(x, x.Env());
   EXPECT_EQ(second.WaitExit(kHangMs), std::optional<int>(0)) << second.Output();
