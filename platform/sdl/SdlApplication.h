@@ -51,6 +51,13 @@ class SdlApplication : public IApplication {
   void Terminate() override { terminated_ = true; }
   void ShowException(const std::exception& e) override;
 
+  // Starts SDL's video where it has not been started, and says whether it
+  // runs. Called by main before the main window is built (to claim the
+  // display), by the boxes and by the first show. The drivers are tried
+  // once: after a failure (no display at all) the answer stays no, and
+  // videoWhy_ says why.
+  bool HasVideo();
+
   IClock& Clock() { return clock_; }
   SdlDisplay& Display() { return display_; }
 
@@ -61,10 +68,6 @@ class SdlApplication : public IApplication {
   void ShowMainForm(TForm& form);
   void Dispatch(TForm& form, const SDL_Event& e);
   void SetActive(TForm& form, bool active);
-  // Starts SDL's video where it has not been started, and says whether it
-  // runs. The drivers are tried once: after a failure (no display at all)
-  // the answer stays no, and videoWhy_ says why.
-  bool HasVideo();
   template <class F>
   bool Guarded(F&& handler);
   // Waits up to longestMs, or until a timer is due, for an event; the loop
