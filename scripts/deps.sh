@@ -18,11 +18,10 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
              x11-xserver-utils)
   # The suite also builds the Debian package (dpkg-dev and file find its
-  # library dependencies) and checks it with lintian, validates the desktop
-  # entry and the metainfo, and writes the README's screenshots as PNG
-  # (zlib). The text's tests take URW's dingbat face (D050000L) for a
-  # machine whose fonts have no digits.
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream zlib1g-dev fonts-urw-base35)
+  # library dependencies) and checks it with lintian, and validates the
+  # desktop entry and the metainfo. The text's tests take URW's dingbat face
+  # (D050000L) for a machine whose fonts have no digits.
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream fonts-urw-base35)
 fi
 
 missing=()
