@@ -95,19 +95,6 @@ class PresentCounter {
   std::string path_;
 };
 
-// The threshold raised out of the way with F1, to its highest, so that
-// stage 4 lasts the whole measurement.
-constexpr int kThresholdPresses =
-    (scene::kThresholdMax - scene::kStartThreshold) / scene::kThresholdStep;
-
-// From the title to stage 4 as a user gets there, each step checked against
-// the frames the main window composes in memory, where the screen shows them.
-bool ToStage4(Program& p, testing_support::Player& play) {
-  for (int i = 0; i < kThresholdPresses; ++i) p.Key("F1");
-  play.SetThreshold(scene::kThresholdMax);
-  return testing_support::PlayToSoundStage(play, "frame-cost");
-}
-
 // xdotool moving the pointer on a circle about (250, 250) of the title, away
 // from its hot spots, a step every 16 ms for `seconds`: one process, one
 // connection to the server.
@@ -147,7 +134,8 @@ void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Opt
     pid_t mover = -1;
     if (scene == Scene::PointerMoving)
       mover = testing_support::Spawn(CircleMoves(play, o.settle + o.seconds + 5), x.Env());
-    if (scene == Scene::Stage4 && !ToStage4(p, play)) {
+    if (scene == Scene::Stage4 &&
+        !testing_support::PlayToLastingSoundStage(p, play, "frame-cost")) {
       state.SkipWithError("stage 4 did not show");
       return;
     }

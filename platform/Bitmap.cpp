@@ -231,14 +231,17 @@ constexpr uint64_t kReadBlock = 4096;
 
 // The pixel data from `begin` to `end`, handed out in pieces of at most
 // `longest` bytes from a buffer. A refill reads from where the buffer ends to
-// the first block boundary past the piece asked for, or to `end`.
+// the first block boundary past the piece asked for, or to `end`; with
+// `fill`, as much as the buffer holds (rows: a few reads a picture instead of
+// one a row).
 class Stream {
  public:
-  Stream(BitmapSource& file, uint64_t begin, uint64_t end, size_t longest)
+  Stream(BitmapSource& file, uint64_t begin, uint64_t end, size_t longest, bool fill = false)
       : file_(file),
         pos_(begin),
         end_(end),
         bufAt_(begin),
+        fill_(fill),
         buf_(size_t(std::min<uint64_t>(longest + kReadBlock, end - begin))) {}
 
   // The next n bytes; a read error where the data has fewer.
@@ -256,7 +259,8 @@ class Stream {
     const size_t kept = size_t(bufAt_ + bufLen_ - pos_);
     std::copy_n(buf_.begin() + ptrdiff_t(pos_ - bufAt_), kept, buf_.begin());
     bufAt_ = pos_;
-    const uint64_t to = std::min(end_, (pos_ + n + kReadBlock - 1) / kReadBlock * kReadBlock);
+    const uint64_t to = std::min(
+        end_, fill_ ? pos_ + buf_.size() : (pos_ + n + kReadBlock - 1) / kReadBlock * kReadBlock);
     const size_t more = size_t(to - pos_) - kept;
     // A file that has become shorter since it was opened.
     if (file_.Read(pos_ + kept, std::span(buf_).subspan(kept, more)) != more) ReadError();
@@ -267,6 +271,7 @@ class Stream {
   uint64_t pos_;    // the next byte to hand out
   uint64_t end_;    // the end of the data
   uint64_t bufAt_;  // where buf_[0] is in the file
+  bool fill_;
   size_t bufLen_ = 0;
   std::vector<uint8_t> buf_;
 };
@@ -490,7 +495,10 @@ TPicture DecodeBitmap(BitmapSource& file, int64_t mostPixels) {
   pic.Width = int(info.width);
   pic.Height = int(info.height);
   pic.Pixels.resize(size_t(info.width * info.height));
-  Stream rows(file, offBits, offBits + stride * uint64_t(info.height), size_t(stride));
+  // Rows are read a mebibyte at a time.
+  constexpr uint64_t kRowsRead = uint64_t(1) << 20;
+  Stream rows(file, offBits, offBits + stride * uint64_t(info.height),
+              size_t(std::max(stride, kRowsRead / stride * stride)), true);
   const int w = pic.Width;
   if (info.bits <= 8) {
     DecodeRows(rows, stride, info.topDown, pic, [&](const uint8_t* src, TColor* dst) {

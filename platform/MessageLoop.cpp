@@ -49,33 +49,51 @@ bool TMessageLoop::FramesRun(const TForm& form) const {
 }
 
 void TMessageLoop::Pass(TForm& form) {
+  bool handled = false;
   while (!terminated_ && !boxUp_ && !queue_.empty()) {
     const TLoopEvent e = queue_.front();
     queue_.pop_front();
     Dispatch(form, e);
+    handled = true;
   }
   for (TTimer* t : form.Timers)
-    if (!terminated_ && !boxUp_) Guarded(form, [&] { t->Poll(); });
-  if (terminated_ || boxUp_ || !FramesRun(form) || clock_.NowMs() < frameDue_) return;
+    if (!terminated_ && !boxUp_) Guarded(form, [&] { handled = t->Poll() || handled; });
+  // What an event or a tick changed shows at the next frame.
+  if (handled && form.FrameTimer != nullptr) form.FrameTimer->Invalidate();
+  if (terminated_ || boxUp_ || !FramesRun(form)) return;
+  const uint64_t now = clock_.NowMs();
+  if (now < frameDue_) return;
+  const std::optional<uint64_t> due = form.FrameTimer->NextDue(active_);
   const uint64_t before = form.DrawingSurface != nullptr ? form.DrawingSurface->Presents() : 0;
+  // Every idle pass goes to the frame timer, which runs the frame if one is
+  // due (and notes the pass).
   Guarded(form, [&] { form.FrameTimer->Idle(active_); });
+  if (!due || now < *due) return;
   const bool presented =
       form.DrawingSurface != nullptr && form.DrawingSurface->Presents() != before;
   frameDue_ = clock_.NowMs() + (presented ? 0 : uint64_t(std::max(1, pacing_.MsToNextRefresh())));
+}
+
+std::optional<uint64_t> TMessageLoop::NextDue(const TForm& form) const {
+  std::optional<uint64_t> next;
+  if (FramesRun(form))
+    if (const std::optional<uint64_t> frame = form.FrameTimer->NextDue(active_))
+      next = std::max(*frame, frameDue_);
+  for (const TTimer* t : form.Timers)
+    if (const std::optional<uint64_t> due = t->NextDue(); due && (!next || *due < *next))
+      next = due;
+  return next;
 }
 
 int TMessageLoop::MsUntilDue(const TForm& form) const {
   if (terminated_) return 0;
   if (boxUp_) return pacing_.LongestWaitMs;
   if (!queue_.empty()) return 0;
+  const std::optional<uint64_t> due = NextDue(form);
+  if (!due) return pacing_.LongestWaitMs;
   const uint64_t now = clock_.NowMs();
-  int64_t wait = pacing_.LongestWaitMs;
-  if (FramesRun(form))
-    wait = std::min<int64_t>(wait, frameDue_ > now ? int64_t(frameDue_ - now) : 0);
-  for (const TTimer* t : form.Timers)
-    if (auto due = t->NextDue())
-      wait = std::min<int64_t>(wait, *due > now ? int64_t(*due - now) : 0);
-  return int(wait);
+  const int64_t wait = *due > now ? int64_t(std::min<uint64_t>(*due - now, INT32_MAX)) : 0;
+  return int(pacing_.LongestWaitMs < 0 ? wait : std::min<int64_t>(wait, pacing_.LongestWaitMs));
 }
 
 void TMessageLoop::ShowBox(TErrorBox box) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Form.h"
@@ -51,9 +52,9 @@ class TMessageLoop {
  public:
   // How a pass paces frames and waits; the backend knows the display.
   struct Pacing {
-    // The longest wait while no frame is due: the backend wakes now and then
-    // all the same (SDL holds some focus changes back until it is pumped).
-    int LongestWaitMs = 100;
+    // The longest wait while no frame is due, where the backend must wake now
+    // and then all the same; -1: none.
+    int LongestWaitMs = -1;
     // Until the display's next refresh, for a frame that showed nothing.
     std::function<int()> MsToNextRefresh = [] { return 16; };
   };
@@ -72,9 +73,18 @@ class TMessageLoop {
 
   // How long the backend may wait for an event before the next pass: 0 when
   // the next pass has work at once; else until the first of a due frame, a
-  // timer's tick and the longest wait. Every backend's wait, and the pacing
-  // of its frames, follows from this one function.
+  // timer's tick and the longest wait; -1 where only an event can bring
+  // work. A frame is due where it can show something new: after an event or
+  // a tick, or at the frame timer's next change (TDXTimer::NextDue); between
+  // those the loop sleeps. Every backend's wait, and the pacing of its
+  // frames, follows from this one function.
   int MsUntilDue(const TForm& form) const;
+
+  // Something the backend handled itself (the window's surfaces lost, its
+  // size) changes what the next frame shows: the next pass runs one.
+  void Invalidate(TForm& form) {
+    if (form.FrameTimer != nullptr) form.FrameTimer->Invalidate();
+  }
 
   // Ends the loop after the current handler: no handler of the pass runs
   // after it.
@@ -111,6 +121,8 @@ class TMessageLoop {
 
  private:
   void Dispatch(TForm& form, const TLoopEvent& e);
+  // When the next pass has work without an event, or nothing.
+  std::optional<uint64_t> NextDue(const TForm& form) const;
   bool FramesRun(const TForm& form) const;
   void ShowNextBox();
 

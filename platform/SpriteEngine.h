@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ImageList.h"
@@ -61,6 +62,12 @@ class TSprite {
   // What Draw would draw now, whatever the surface; a sprite that draws no
   // picture has none.
   virtual TSpriteLook Look() const { return {nullptr, 0, BoundsRect()}; }
+  // The smallest move count after which the sprite's own part of the
+  // per-frame update leaves it in a state a frame can tell from the one it
+  // is in, if nothing else changes in between; nothing where no move count
+  // does. Asked by the message loop between frames, so that it sleeps until
+  // then.
+  virtual std::optional<int> NextChange() const { return std::nullopt; }
 
  private:
   TDXSpriteEngine* engine_;
@@ -81,6 +88,12 @@ class TImageSprite : public TSprite {
   // Base per-frame update: advances the animation position and brings it back
   // into range (floored modulo when looped, clamp otherwise).
   void FrameUpdate(int moveCount) override;
+  // The move count that takes the position across the next whole number: to
+  // another pattern, or to the end of an animation played once, where the
+  // position is held (what was left over past the end is lost there, and a
+  // later picture with more patterns would show it). A looped animation of
+  // one pattern never changes; nor does one that stands still.
+  std::optional<int> NextChange() const override;
   // Draws pattern AnimStart + trunc(AnimPos), if it exists, into the bounds.
   void Draw(Surface16& surface) override;
   TSpriteLook Look() const override;
@@ -109,6 +122,8 @@ class TDXSpriteEngine {
   }
 
   void Move(int moveCount);
+  // The smallest NextChange of the sprites that move, or nothing.
+  std::optional<int> NextChange() const;
   // Frees the sprites marked dead.
   void Dead();
   void Draw(Surface16& surface);

@@ -55,12 +55,18 @@ void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scen
   DrawFrame(draw, engine, draw.Look());
 }
 
-void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
+bool RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount) {
-  if (!draw.CanDraw()) return;
+  if (!draw.CanDraw()) return false;
   sprites::MoveSprites(engine, lagCount);
   FrameLook(draw, engine, s);
   draw.FlipLook([&] { DrawFrame(draw, engine, draw.Look()); });
+  return true;
+}
+
+std::optional<int> NextChange(const dx::TDXSpriteEngine& engine, bool drawn) {
+  if (!drawn) return 0;
+  return engine.NextChange();
 }
 
 }  // namespace shell

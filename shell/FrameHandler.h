@@ -5,6 +5,7 @@
 // program's own frame.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/DXDraw.h"
@@ -26,6 +27,13 @@ std::string ThresholdText(const scene::SceneState& s);
 // only draw what was rendered. Nothing is rendered on the title screen.
 void PrepareThresholdText(dx::TDXDraw& draw, const scene::SceneState& s);
 
+// After a frame: the milliseconds until a frame can show something new
+// without an event or a stage-timer tick, or nothing. The sprites' rules
+// read only the scene state, which only events and the timer change, so the
+// animations alone decide; a frame that could not be drawn is tried again at
+// once.
+std::optional<int> NextChange(const dx::TDXSpriteEngine& engine, bool drawn);
+
 // What the frame about to be drawn shows, into the surface's look: the
 // sprites as they are after their updates, and the threshold in red in the
 // top right corner away from the title screen.
@@ -41,8 +49,9 @@ void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scen
 // screen shows, the frame drawn and presented, in the parts that changed
 // (the rest of the back surface holds the frame shown last already). A
 // frame that would look as the last one shown is neither composed nor
-// presented: it would come out the same.
-void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
+// presented: it would come out the same. False when the surface could not be
+// drawn on.
+bool RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount);
 
 }  // namespace shell

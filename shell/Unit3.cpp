@@ -43,6 +43,7 @@ TForm1::TForm1(FormServices services)
   DXTimer1.Enabled = true;
   DXTimer1.ActiveOnly = true;
   DXTimer1.OnTimer = [this](int lag) { DXTimer1Timer(lag); };
+  DXTimer1.OnNextChange = [this] { return NextChange(DXSpriteEngine1, drawn_); };
   Timer1.Interval = 1000;
   Timer1.SetEnabled(false);
   Timer1.OnTimer = [this] { Timer1Timer(); };
@@ -101,6 +102,8 @@ void TForm1::Timer1Timer() {
   scene::Timer1Timer(Scene, devices);
 }
 
-void TForm1::DXTimer1Timer(int lagCount) { RunFrame(DXDraw1, DXSpriteEngine1, Scene, lagCount); }
+void TForm1::DXTimer1Timer(int lagCount) {
+  drawn_ = RunFrame(DXDraw1, DXSpriteEngine1, Scene, lagCount);
+}
 
 }  // namespace shell

@@ -55,6 +55,7 @@ class TForm1 : public dx::TForm, public sprites::SceneHost {
 
  private:
   scene::SceneDevices Devices();
+  bool drawn_ = false;  // whether the last frame could be drawn
 };
 
 }  // namespace shell

@@ -41,8 +41,11 @@ TShiftState ButtonsOf(uint32_t sdlMask) {
   return s;
 }
 
-// The longest the loop sleeps while nothing is drawn.
-constexpr int kLongestWaitMs = 100;
+// SDL holds a focus change back for 200 ms (in case the focus comes back at
+// once) and reports it at the first pump after that; a wait with no end
+// would leave the scene paused after the focus came back, or playing after
+// it went.
+constexpr uint64_t kFocusHeldBackMs = 250;
 // A display refresh interval at 60 Hz.
 constexpr int kRefreshMs = 16;
 
@@ -61,7 +64,7 @@ int VirtualKeyOf(SDL_Keycode key) {
 SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian)
     : title_(ApplicationTitle(programPath)),
       display_(guardian),
-      loop_(clock_, {kLongestWaitMs, [this] {
+      loop_(clock_, {-1, [this] {
                        return display_.Window() != nullptr ? display_.MsToNextRefresh()
                                                            : kRefreshMs;
                      }}) {
@@ -239,9 +242,17 @@ void SdlApplication::OnSystemEvent(const SDL_Event& e) {
   }
 }
 
-void SdlApplication::TakeEvents() {
+bool SdlApplication::TakeEvents() {
   SDL_Event e;
+  bool window = false;
   while (!loop_.Terminated() && SDL_PollEvent(&e)) {
+    // What happens to the window may change what the next frame shows: a
+    // surface lost, another size, a scene put into a window and back.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_DISPLAYEVENT ||
+        e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET ||
+        e.type == SDL_KEYDOWN)
+      window = true;
+    if (AnnouncesFocusChange(e)) focusSettlesAt_ = clock_.NowMs() + kFocusHeldBackMs;
     switch (e.type) {
       case SDL_QUIT:
         loop_.Post({TLoopEvent::Kind::Quit});
@@ -273,23 +284,29 @@ void SdlApplication::TakeEvents() {
         break;
     }
   }
+  return window;
+}
+
+int SdlApplication::WaitTimeout(int untilDue) {
+  const uint64_t now = clock_.NowMs();
+  if (focusSettlesAt_ <= now) return untilDue;
+  const int settle = int(focusSettlesAt_ - now);
+  return untilDue < 0 ? settle : std::min(untilDue, settle);
 }
 
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
   while (!loop_.Terminated()) {
-    TakeEvents();
+    if (TakeEvents()) loop_.Invalidate(form);
     loop_.Pass(form);
     // Until an event comes or the next thing is due: a frame at once after
     // one that was presented (the present waited for the display), at the
-    // next refresh after one that showed nothing; while frames are paused
-    // a timer's tick, and in any case a wake now and then, as SDL holds a
-    // focus change back for a while after a display mode change (as when
-    // focus is lost in full screen) and reports it only when events are
-    // pumped again. The events are taken at the start of the next pass.
+    // next refresh after one that showed nothing, or when the next frame can
+    // show something new; a timer's tick; a focus change that SDL holds back.
+    // The events are taken at the start of the next pass.
     if (!loop_.Terminated()) {
-      const int wait = loop_.MsUntilDue(form);
-      if (wait > 0) dx::WaitForEvent(display_.Window(), nullptr, wait);
+      const int wait = WaitTimeout(loop_.MsUntilDue(form));
+      if (wait != 0) dx::WaitForEvent(display_.Window(), nullptr, wait);
     }
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();

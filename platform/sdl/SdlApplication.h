@@ -69,8 +69,12 @@ class SdlApplication : public IApplication {
  private:
   void ShowMainForm(TForm& form);
   // The SDL events queued now, each to its handler: the main window's
-  // events are posted to the loop, window management is done here.
-  void TakeEvents();
+  // events are posted to the loop, window management is done here. Says
+  // whether something happened to the window.
+  bool TakeEvents();
+  // The wait the loop asked for (-1: none), shortened to take a focus change
+  // the server announced when SDL reports it.
+  int WaitTimeout(int untilDue);
   void OnKeyDown(const SDL_KeyboardEvent& e);
   void OnMouseMotion(const SDL_MouseMotionEvent& e);
   void OnMouseButton(const SDL_MouseButtonEvent& e, bool down);
@@ -85,6 +89,7 @@ class SdlApplication : public IApplication {
   std::string videoWhy_;
   int exitCode_ = 0;
   unsigned heldButtons_ = 0;
+  uint64_t focusSettlesAt_ = 0;
 };
 
 }  // namespace dx

@@ -1,6 +1,7 @@
 // The sound device on SDL audio: 44.1 kHz, stereo, 16 bits, a small device
 // buffer so that a sound starts within a frame of the click, and our own
-// mixer (platform/Mixer.h) called from SDL's audio callback.
+// mixer (platform/Mixer.h) called from SDL's audio callback. The device is
+// closed after a second of silence and opened again at the next sound.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,16 @@ class SdlSoundDevice : public ISoundDevice {
   bool Mixing() const;
   // How many device buffers the mixer has filled since the device opened.
   uint64_t MixCount() const;
+  // Whether SDL's device is open: from the start of a sound until a second
+  // of silence after it, when the device is closed, and with it SDL's audio
+  // thread, until the next start opens it again.
+  bool Opened() const;
 
   struct Impl;
 
  private:
+  template <class F>
+  auto Locked(bool open, F&& f) const;
   explicit SdlSoundDevice(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -182,13 +182,21 @@ bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {
   // one can come from.
   const bool waiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
                        XEventsQueued(display, QueuedAlready) > 0;
-  if (!waiting && timeoutMs > 0) {
+  if (!waiting && timeoutMs != 0) {
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     poll(&connection, 1, timeoutMs);
   }
   // Woken by the server, a signal (SDL turns SIGINT and SIGTERM into a quit
   // event at the next pump) or the timeout.
   return event != nullptr && SDL_PollEvent(event);
+}
+
+bool AnnouncesFocusChange(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const int type = event.syswm.msg->msg.x11.event.type;
+  return type == FocusIn || type == FocusOut;
 }
 
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {

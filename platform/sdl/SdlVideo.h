@@ -26,16 +26,19 @@ bool VideoOnX11();
 // as its RandR outputs say.
 bool OnXWayland(SDL_Window* window);
 
-// Waits up to timeoutMs for one event, as SDL_WaitEventTimeout does, and
-// takes it into `event`; with no `event`, only waits until one may be there
-// (the caller pumps the events itself right after). On X11 the wait is a poll
-// of the connection itself: SDL's own blocking wait makes every event that
-// comes in during it send a wake-up message to `window` over a second
-// connection, and when a window is destroyed right after (a box closed by a
-// key, the main window at the end) the server may take the destruction first
-// and report BadWindow for the message. `window` is any of the program's
-// windows, or null.
+// Waits up to timeoutMs (a negative one: with no end) for one event, as
+// SDL_WaitEventTimeout does, and takes it into `event`; with no `event`, only
+// waits until one may be there (the caller pumps the events itself right after). On X11 the wait is
+// a poll of the connection itself: SDL's own blocking wait makes every event that comes in during
+// it send a wake-up message to `window` over a second connection, and when a window is destroyed
+// right after (a box closed by a key, the main window at the end) the server may take the
+// destruction first and report BadWindow for the message. `window` is any of the program's windows,
+// or null.
 bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs);
+
+// Whether the event is the server's report of a focus change, which SDL
+// turns into a window event only at a pump some time later.
+bool AnnouncesFocusChange(const SDL_Event& event);
 
 // Whether the event says that another client destroyed `window`.
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -94,6 +95,99 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"NegativeSpeedAboveZeroKept", false, 3, 2.5, -0.5, 1, 2, -0.5},
                       UpdateCase{"SpeedZeroKeepsPosition", false, 3, 1.5, 0, 16, 1.5, 0}),
     CaseName());
+
+// ---------------------------------------------------------------------------
+// The next change: the move count after which the base update leaves another
+// state than a plain step, found by the update's own arithmetic. The update
+// is run with one less and with that many to show that it is the first.
+
+struct NextChangeCase {
+  const char* name;
+  bool looped;
+  int count;
+  double pos, speed;
+  std::optional<int> want;
+};
+
+class ImageSpriteNextChange : public ::testing::TestWithParam<NextChangeCase> {};
+
+TEST_P(ImageSpriteNextChange, IsTheFirstMoveCountThatCrossesAWholeNumber) {
+  const NextChangeCase& c = GetParam();
+  TDXSpriteEngine engine;
+  const auto make = [&] {
+    TImageSprite& s = engine.Create<TImageSprite>();
+    s.AnimLooped = c.looped;
+    s.AnimCount = c.count;
+    s.AnimPos = c.pos;
+    s.AnimSpeed = c.speed;
+    return &s;
+  };
+  TImageSprite& s = *make();
+  EXPECT_EQ(s.NextChange(), c.want);
+  EXPECT_EQ(engine.NextChange(), c.want);
+  if (!c.want || *c.want < 2) return;
+  TImageSprite& before = *make();
+  before.FrameUpdate(*c.want - 1);
+  EXPECT_EQ(std::floor(before.AnimPos), std::floor(c.pos)) << "a move count earlier";
+  EXPECT_DOUBLE_EQ(before.AnimSpeed, c.speed);
+  TImageSprite& at = *make();
+  at.FrameUpdate(*c.want);
+  EXPECT_TRUE(std::floor(at.AnimPos) != std::floor(c.pos) || at.AnimSpeed != c.speed ||
+              at.AnimPos < c.pos)
+      << "at the move count";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, ImageSpriteNextChange,
+    ::testing::Values(NextChangeCase{"LoopedFromItsStart", true, 4, 0, 0.005, 200},
+                      NextChangeCase{"LoopedAfterAFrame", true, 4, 0.08, 0.005, 184},
+                      NextChangeCase{"LoopedWrapsFromItsLast", true, 4, 3.5, 0.005, 100},
+                      NextChangeCase{"LoopedSinglePatternNever", true, 1, 0.5, 0.005, std::nullopt},
+                      NextChangeCase{"StandingStillNever", true, 4, 1.5, 0, std::nullopt},
+                      NextChangeCase{"NoPatternsNever", false, 0, 0, 0.005, std::nullopt},
+                      NextChangeCase{"OnceToTheNextPattern", false, 4, 1.2, 0.005, 160},
+                      NextChangeCase{"OnceSinglePatternToItsEnd", false, 1, 0.8, 0.005, 40},
+                      NextChangeCase{"OnceHeldAtTheEndIsHeldAgain", false, 4, 3, 0.005, 200},
+                      NextChangeCase{"OnceStoppedAtTheEndNever", false, 4, 3, 0, std::nullopt},
+                      NextChangeCase{"BackwardsBelowTheWholeNumber", true, 4, 0.02, -0.005, 5},
+                      NextChangeCase{"BeyondItsPatternsAtOnce", false, 1, 3.2, 0.005, 1},
+                      NextChangeCase{"LoopedBeyondItsPatternsAtOnce", true, 1, 3.2, 0.005, 1},
+                      NextChangeCase{"TooSlowForAnyMoveCount", true, 4, 0, 1e-12, std::nullopt}),
+    CaseName());
+
+TEST(SpriteEngineNextChange, TheSoonestOfTheSpritesThatMove) {
+  TDXSpriteEngine engine;
+  TImageSprite& a = engine.Create<TImageSprite>();
+  a.AnimCount = 4;
+  a.AnimLooped = true;
+  a.AnimSpeed = 0.005;
+  TImageSprite& b = engine.Create<TImageSprite>();
+  b.AnimCount = 4;
+  b.AnimPos = 0.5;
+  b.AnimSpeed = 0.005;
+  EXPECT_EQ(engine.NextChange(), 100);
+  b.Moved = false;
+  EXPECT_EQ(engine.NextChange(), 200);
+  a.AnimSpeed = 0;
+  EXPECT_EQ(engine.NextChange(), std::nullopt);
+}
+
+// A step that lands on a whole number lands on it however the time was cut:
+// 25 frames of 16 ms and one of 400 ms both reach pattern 2 exactly.
+TEST(ImageSpriteUpdate, ManyShortStepsAndOneLongStepLandOnTheSameBoundary) {
+  TDXSpriteEngine engine;
+  TImageSprite& many = engine.Create<TImageSprite>();
+  TImageSprite& one = engine.Create<TImageSprite>();
+  for (TImageSprite* s : {&many, &one}) {
+    s->AnimCount = 4;
+    s->AnimLooped = true;
+    s->AnimSpeed = 0.005;
+  }
+  for (int i = 0; i < 25; ++i) many.FrameUpdate(16);
+  one.FrameUpdate(400);
+  EXPECT_EQ(many.AnimPos, 2.0);
+  EXPECT_EQ(one.AnimPos, 2.0);
+}
 
 // ---------------------------------------------------------------------------
 // Move order, draw order, Moved, Dead

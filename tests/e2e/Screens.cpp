@@ -171,4 +171,11 @@ bool PlayToSoundStage(Player& play, const std::string& name) {
   return play.WaitForView(name + "-stage4", InSoundStage, kSixPatterns);
 }
 
+bool PlayToLastingSoundStage(Program& p, Player& play, const std::string& name) {
+  constexpr int kPresses = (scene::kThresholdMax - scene::kStartThreshold) / scene::kThresholdStep;
+  for (int i = 0; i < kPresses; ++i) p.Key("F1");
+  play.SetThreshold(scene::kThresholdMax);
+  return PlayToSoundStage(play, name);
+}
+
 }  // namespace testing_support

@@ -90,5 +90,8 @@ void InMainScene(scene::SceneState& s);
 void InSoundStage(scene::SceneState& s);
 // From the title through the door's pop-up and stage 2 to stage 4.
 bool PlayToSoundStage(Player& play, const std::string& name);
+// The same with the threshold first raised to its highest with F1, so that
+// stage 4 lasts for minutes.
+bool PlayToLastingSoundStage(Program& p, Player& play, const std::string& name);
 
 }  // namespace testing_support

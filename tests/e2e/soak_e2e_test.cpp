@@ -318,10 +318,10 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   for (size_t i = 1; i < probeTimes.size(); ++i)
     EXPECT_NEAR(double(probeTimes[i] - probeTimes[i - 1]), 1000.0, 500.0) << "probe tick " << i;
   EXPECT_GT(stageTicks.size(), 0u) << "the random input never started the stage timer";
-  // Frames ran while the scene had the focus, at the refresh rate on an idle
-  // machine (only those that changed something were presented); a busy one
-  // may take a few of them, a stalled loop all.
-  EXPECT_GT(double(frames), ran * 10);
+  // Frames ran only where something could change what they show (input, a
+  // tick, an animation's next pattern), and the presented ones among them.
+  EXPECT_GT(presents, 0u);
+  EXPECT_GE(frames, presents);
 }
 
 }  // namespace

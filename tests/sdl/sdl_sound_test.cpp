@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -403,6 +405,51 @@ TEST_F(SdlSoundDisk, MixerIsPausedWhileNoVoicePlaysAndAStartResumesIt) {
   EXPECT_LE(last + 1 - fade, kSettle);
   EXPECT_LT(MaxStep(s, fade - 1, last + 2), kClickStep);
   EXPECT_GE(s.size() - last, kQuiet) << "the silence was not written on";
+}
+
+// After a second of silence the device is closed, and SDL's audio thread with
+// it; the next start opens it again, and the sound begins at its first
+// sample within the first buffers of the new stream (well within 50 ms) and
+// fades in without a click, as from an open device.
+TEST_F(SdlSoundDisk, AfterALongSilenceTheDeviceClosesAndTheNextSoundStartsAtOnceWithoutAClick) {
+  const auto file = RiffWave(kTone);
+  auto device = OpenRunning();
+  ASSERT_NE(device, nullptr);
+  const int b = device->CreateBuffer(dx::ParseWave(file));
+  device->PlayLooped(b);
+  WAIT_FOR(Written() + N);
+  device->Stop(b);
+  EXPECT_TRUE(device->Opened()) << "closed at once, not after a silence";
+  const auto silentFrom = std::chrono::steady_clock::now();
+  while (device->Opened() &&
+         std::chrono::steady_clock::now() - silentFrom < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(device->Opened()) << "the device stays open in silence";
+  EXPECT_FALSE(device->Mixing());
+
+  const size_t clicked = Written();
+  const uint64_t before = SDL_GetTicks64();
+  device->PlayLooped(b);
+  const uint64_t opening = SDL_GetTicks64() - before;
+  EXPECT_TRUE(device->Opened());
+  EXPECT_TRUE(device->Mixing());
+  WAIT_FOR(clicked + DiskAudio::kClosedFrames + 4096 + N);
+  device.reset();
+  const Stream s = Recorded();
+
+  // The new stream begins after the closed device's silence.
+  const size_t reopened = clicked + DiskAudio::kClosedFrames;
+  const size_t start = StartOf(s, kTone, reopened);
+  ASSERT_LT(start, s.size()) << "not heard from its first sample after the silence";
+  std::printf("after a long silence: opened again in %llu ms, heard %zu frames into its stream\n",
+              static_cast<unsigned long long>(opening), start - reopened);
+  EXPECT_LE(start - reopened, size_t(2 * 512)) << "later than two device buffers";
+  EXPECT_TRUE(std::all_of(s.begin() + ptrdiff_t(clicked), s.begin() + ptrdiff_t(start),
+                          [](const Frame& f) { return f == Frame{}; }))
+      << "not from silence";
+  EXPECT_LE(MaxStep(s, start - 1, start + kRamp), MaxStep(kTone, 0, N))
+      << "a click where the sound starts";
+  EXPECT_NE(s[start + 100], kTone[100]) << "no fade-in";
 }
 
 // Requests the device cannot carry out change nothing and never stall the

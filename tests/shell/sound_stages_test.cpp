@@ -135,6 +135,9 @@ TEST_F(SoundStagesTest, EverySoundStartsFromSilenceWithoutAClick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A stream of its own for each case: the recorder keeps every device's.
+    audio_.reset();
+    audio_ = std::make_unique<DiskAudio>((folder / "stream.raw").string());
     ASSERT_NO_FATAL_FAILURE(BuildWithSound());
     ASSERT_NO_FATAL_FAILURE(PlayToStage2());
     if (c.viaStage3) {

@@ -1,13 +1,18 @@
 #include "support/DiskAudio.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -15,19 +20,77 @@
 namespace testing_support {
 
 DiskAudio::DiskAudio(std::string path) : path_(std::move(path)) {
+  std::remove(path_.c_str());
+  if (mkfifo(path_.c_str(), 0600) == 0 && pipe2(wake_, O_CLOEXEC) == 0)
+    reader_ = std::thread([this] { Read(); });
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
 }
 
 DiskAudio::~DiskAudio() {
+  if (reader_.joinable()) {
+    const char end = 0;
+    if (write(wake_[1], &end, 1) == 1)
+      reader_.join();
+    else
+      reader_.detach();
+  }
+  for (const int fd : {wake_[0], wake_[1]})
+    if (fd >= 0) close(fd);
   std::remove(path_.c_str());
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
+// One device's stream at a time: read until its writer closes the FIFO (an
+// end with every byte read), then, when the next device writes, the silence
+// of a closed device before its stream.
+void DiskAudio::Read() {
+  uint8_t chunk[65536];
+  bool closedBefore = false;
+  for (;;) {
+    const int fifo = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0) return;
+    fifo_ = fifo;
+    bool wrote = false;
+    for (;;) {
+      pollfd fds[2] = {{fifo, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+      if (fds[1].revents != 0) {
+        fifo_ = -1;
+        close(fifo);
+        return;
+      }
+      if (fds[0].revents == 0) continue;
+      const ssize_t n = read(fifo, chunk, sizeof chunk);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!wrote && closedBefore)
+        bytes_.insert(bytes_.end(), kClosedFrames * sizeof(SampleFrame), 0);
+      wrote = true;
+      bytes_.insert(bytes_.end(), chunk, chunk + n);
+    }
+    fifo_ = -1;
+    close(fifo);
+    closedBefore = closedBefore || wrote;
+  }
+}
+
+void DiskAudio::Drain() const {
+  // What a device has written into the FIFO is the stream's already.
+  for (int tries = 0; tries < 10000; ++tries) {
+    int pending = 0;
+    const int fifo = fifo_;
+    if (fifo < 0 || ioctl(fifo, FIONREAD, &pending) != 0 || pending == 0) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 size_t DiskAudio::Written() const {
-  struct stat st {};
-  return stat(path_.c_str(), &st) == 0 ? size_t(st.st_size) / sizeof(SampleFrame) : 0;
+  Drain();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return bytes_.size() / sizeof(SampleFrame);
 }
 
 bool DiskAudio::WaitFor(size_t frames) const {
@@ -40,10 +103,10 @@ bool DiskAudio::WaitFor(size_t frames) const {
 }
 
 Stream DiskAudio::Recorded() const {
-  std::ifstream in(path_, std::ios::binary);
-  Stream s;
-  SampleFrame f;
-  while (in.read(reinterpret_cast<char*>(&f), sizeof f)) s.push_back(f);
+  Drain();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Stream s(bytes_.size() / sizeof(SampleFrame));
+  std::memcpy(s.data(), bytes_.data(), s.size() * sizeof(SampleFrame));
   return s;
 }
 

@@ -1,12 +1,19 @@
 // SDL's disk audio driver as a test's ear: the driver writes the mixed output
-// stream to a file of the test's own in about real time, and the test reads
-// it back and looks for its sounds in it. Positions are counted in sample
-// frames of that stream.
+// stream in about real time to a FIFO of the test's own, where a thread of
+// the test's reads it, and the test looks for its sounds in what was read.
+// Positions are counted in sample frames of that stream. The driver truncates
+// a file each time a device is opened on it; the FIFO keeps every device's
+// stream, one after the other, as the sound device closes while silent and
+// opens again at the next sound; the time a device stays closed is not in
+// the stream, which holds kClosedFrames of silence there instead.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Wave.h"
@@ -21,9 +28,11 @@ struct SampleFrame {
 using Stream = std::vector<SampleFrame>;
 
 // Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE for the sound devices opened
-// while it lives; removes the file and both settings at its end.
+// while it lives; removes the FIFO and both settings at its end.
 class DiskAudio {
  public:
+  // 93 ms.
+  static constexpr size_t kClosedFrames = 4096;
   explicit DiskAudio(std::string path);
   ~DiskAudio();
   DiskAudio(const DiskAudio&) = delete;
@@ -36,17 +45,25 @@ class DiskAudio {
     return others;
   }
   // Frames written so far. The driver writes through a stdio buffer, so the
-  // file trails the mixer by one or two device buffers.
+  // stream trails the mixer by one or two device buffers.
   size_t Written() const;
   // Waits up to 10 s for the stream to reach `frames`; a machine under load
   // only makes this slower, never the content different.
   bool WaitFor(size_t frames) const;
   // The stream as written; whole only once the device is closed, which
-  // flushes the file.
+  // flushes it.
   Stream Recorded() const;
 
  private:
+  void Read();
+  // Waits until the reader has taken what the FIFO holds.
+  void Drain() const;
   std::string path_;
+  std::atomic<int> fifo_{-1};  // the reader's end, while a device may write
+  int wake_[2] = {-1, -1};     // written at the end, to stop the reader
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> bytes_;
+  std::thread reader_;
 };
 
 // The sample frames of a sound (16-bit stereo, as the stored sounds are).
