@@ -197,7 +197,7 @@ class Channel {
   explicit Channel(uint32_t mask)
       : mask_(mask), shift_(std::countr_zero(mask)), max_((uint64_t(mask) >> shift_)) {
     if (max_ <= 255) {
-      for (uint64_t v = 0; v <= max_; ++v) table_[v] = uint8_t((v * 255 + max_ / 2) / max_);
+      for (uint64_t v = 0; v <= max_; ++v) table_[size_t(v)] = uint8_t((v * 255 + max_ / 2) / max_);
     }
   }
   // Non-zero, one run of bits, inside a pixel of `bits` bits.
@@ -209,7 +209,7 @@ class Channel {
   }
   uint32_t Of(uint32_t pixel) const {
     const uint64_t v = (pixel & mask_) >> shift_;
-    if (max_ <= 255) return table_[v];
+    if (max_ <= 255) return table_[size_t(v)];
     return uint32_t((v * 255 + max_ / 2) / max_);
   }
 
@@ -374,7 +374,7 @@ constexpr uint64_t kLongestHeaders = kFileHeaderSize + 124 + 256 * 4;
 
 size_t BitmapMemory::Read(uint64_t offset, std::span<uint8_t> out) {
   if (offset >= file_.size()) return 0;
-  const size_t n = std::min<uint64_t>(out.size(), file_.size() - offset);
+  const size_t n = size_t(std::min<uint64_t>(out.size(), file_.size() - offset));
   std::copy_n(file_.begin() + ptrdiff_t(offset), n, out.begin());
   return n;
 }
@@ -442,7 +442,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
     const uint8_t* m = header + kInfoHeaderSize;
     if (infoSize == kInfoHeaderSize) {
       fetch(end + 12);
-      m = &head[end];
+      m = &head[size_t(end)];
       end += 12;
     }
     for (int c = 0; c < 3; ++c) {
@@ -455,7 +455,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
   const uint64_t paletteBytes = uint64_t(info.paletteSize) * info.paletteEntrySize;
   fetch(end + paletteBytes);
   for (uint32_t k = 0; k < info.paletteSize; ++k) {
-    const uint8_t* e = &head[end + uint64_t(k) * info.paletteEntrySize];
+    const uint8_t* e = &head[size_t(end + uint64_t(k) * info.paletteEntrySize)];
     palette[k] = RGB(e[2], e[1], e[0]);
   }
   end += paletteBytes;
