@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "SyntheticScene.h"
-#include "sprites/MainWindow.h"
+#include "shell/FrameHandler.h"
 #include "support/FakeClock.h"
 
 namespace bench {
@@ -61,11 +61,10 @@ Frame FormScenes::Make(const std::string& name) {
   f.Name = name;
   f.Back = &form.DXDraw1.Surface();
   f.Draws = DrawsOf(form.DXSpriteEngine1, *f.Back);
-  if (s.ScreenNo != scene::kTitleScreen)
-    f.Text = ThresholdOverlay(text_, sprites::ThresholdText(s));
+  if (s.ScreenNo != scene::kTitleScreen) f.Text = ThresholdOverlay(text_, shell::ThresholdText(s));
   Window* win = w.get();
   // Steps 4 to 6 of the frame handler: the program's own routine.
-  f.Ours = [&form] { sprites::DrawFrame(form.DXDraw1, form.DXSpriteEngine1, form.Scene); };
+  f.Ours = [&form] { shell::DrawFrame(form.DXDraw1, form.DXSpriteEngine1, form.Scene); };
   f.Handler = [win] {
     for (auto& [image, pos] : win->animPos) image->AnimPos = pos - image->AnimSpeed;
     win->form->DXTimer1Timer(1);

@@ -6,7 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "sprites/MainWindow.h"
+#include "shell/FrameHandler.h"
+#include "sprites/SceneSprites.h"
 
 namespace bench {
 
@@ -138,13 +139,13 @@ std::vector<Draw> DrawsOf(const dx::TDXSpriteEngine& engine, const dx::Surface16
 
 Overlay ThresholdOverlay(dx::ITextRenderer& text, const std::string& value) {
   Overlay o;
-  o.X = sprites::kThresholdTextX;
-  o.Y = sprites::kThresholdTextY;
+  o.X = shell::kThresholdTextX;
+  o.Y = shell::kThresholdTextY;
   o.Pixel = dx::ToRGB565(dx::clRed);
   o.Unlit = 0x0001;
   o.Cell = dx::Surface16(92, 40);
   o.Cell.Fill(o.Unlit);
-  text.TextOut(o.Cell, 0, 0, value, dx::clRed, sprites::kThresholdFontSize);
+  text.TextOut(o.Cell, 0, 0, value, dx::clRed, shell::kThresholdFontSize);
   return o;
 }
 
@@ -184,7 +185,7 @@ SyntheticScene::SyntheticScene(const SyntheticImages& images, dx::ITextRenderer&
   state_.Threshold = scene::kStartThreshold;
   sprites::CreateSprites(engine_, images_);
   draw_.Initialize();
-  sprites::RunFrame(draw_, engine_, state_, PutInFrameState(name, state_));
+  shell::RunFrame(draw_, engine_, state_, PutInFrameState(name, state_));
 }
 
 Frame SyntheticScene::Make() {
@@ -193,8 +194,8 @@ Frame SyntheticScene::Make() {
   f.Back = &draw_.Surface();
   f.Draws = DrawsOf(engine_, *f.Back);
   if (state_.ScreenNo != scene::kTitleScreen)
-    f.Text = ThresholdOverlay(text_, sprites::ThresholdText(state_));
-  f.Ours = [this] { sprites::DrawFrame(draw_, engine_, state_); };
+    f.Text = ThresholdOverlay(text_, shell::ThresholdText(state_));
+  f.Ours = [this] { shell::DrawFrame(draw_, engine_, state_); };
   return f;
 }
 

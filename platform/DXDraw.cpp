@@ -142,6 +142,7 @@ const std::vector<TRect>& TDXDraw::Changes() {
 void TDXDraw::FlipChanges() {
   if (!initialized_) return;
   device_.Present(back_, changed_);
+  ++presents_;
   // Swapped, not copied: the storage goes round from frame to frame.
   std::swap(shown_, next_);
   std::swap(shownTexts_, nextTexts_);
@@ -152,6 +153,7 @@ void TDXDraw::Flip() {
   if (!initialized_) return;
   changed_.assign(1, back_.ClientRect());
   device_.Present(back_, changed_);
+  ++presents_;
   shownKnown_ = false;
 }
 

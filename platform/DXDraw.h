@@ -3,6 +3,7 @@
 // exclusive full screen, of it only what changed since the last frame shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ class TDXDraw {
   }
   // Presents the whole frame, its look unknown.
   void Flip();
+  // How many frames were presented, so that the loop can tell whether a
+  // frame showed anything.
+  uint64_t Presents() const { return presents_; }
   // Gives the display back; called at the end of the run.
   void Finalize();
 
@@ -144,6 +148,7 @@ class TDXDraw {
   std::vector<TDXImageList*> imageLists_;
   bool initialized_ = false;
   bool tried_ = false;
+  uint64_t presents_ = 0;
 };
 
 }  // namespace dx

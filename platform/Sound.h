@@ -22,7 +22,8 @@
 namespace dx {
 
 // The sound device component. Device() is null when no device could be
-// opened; then the program is silent and says nothing.
+// opened; then the scene runs silently (the program says so once on
+// standard error).
 class TDXSound {
  public:
   TDXSound() = default;

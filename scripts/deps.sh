@@ -27,9 +27,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
              x11-xserver-utils)
   # The suite also builds the Debian package (dpkg-dev and file find its
-  # library dependencies), validates the desktop entry and the metainfo, and
-  # writes the README's screenshots as PNG (zlib).
-  packages+=(dpkg-dev file desktop-file-utils appstream zlib1g-dev)
+  # library dependencies) and validates the desktop entry and the metainfo.
+  packages+=(dpkg-dev file desktop-file-utils appstream)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 #include "shell/Unit3.h"
 
 #include "platform/Bitmap.h"
+#include "shell/FrameHandler.h"
 #include "shell/StoredData.h"
-#include "sprites/MainWindow.h"
+#include "sprites/SceneSprites.h"
 #include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 

@@ -5,10 +5,9 @@
 //   screenshots <repository root> <output folder>
 //
 // writes title.png, stage2.png and stage4.png (800x600, 8 bits a channel,
-// the 16-bit frame's channels widened as the display widens them).
-#include <zlib.h>
-
-#include <array>
+// the 16-bit frame's channels widened as the display widens them), with the
+// generator's PNG writer: stored, not deflated, so that no compressor is
+// needed.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/Png.h"
 #include "platform/Surface16.h"
 #include "scene/SceneState.h"
 #include "shell/Unit3.h"
@@ -40,49 +40,16 @@ dx::Surface16 Compose(const fs::path& root, const Screenshot& shot) {
   return composed.Frames([&](shell::TForm1& form) { shot.setup(form.Scene); }, {shot.frames})[0];
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-  Put32(png, uint32_t(data.size()));
-  const size_t start = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  Put32(png, uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
-}
-
-// An 8-bit RGB PNG, every row with the Sub filter (the dithered pictures
-// pack better so), deflated at the highest level.
+// The frame as 8-bit RGBA, every pixel opaque, in the generator's PNG.
 std::vector<uint8_t> Png(const dx::Surface16& frame) {
-  const int w = frame.Width(), h = frame.Height();
-  std::vector<uint8_t> rows;
-  rows.reserve(size_t(h) * (size_t(w) * 3 + 1));
-  for (int y = 0; y < h; ++y) {
-    rows.push_back(1);
-    std::array<uint8_t, 3> left{};
-    for (int x = 0; x < w; ++x) {
+  assets::RgbaImage im{frame.Width(), frame.Height(), {}};
+  im.px.reserve(size_t(im.w) * size_t(im.h));
+  for (int y = 0; y < im.h; ++y)
+    for (int x = 0; x < im.w; ++x) {
       const dx::TColor p = dx::FromRGB565(frame.At(x, y));
-      const std::array<uint8_t, 3> rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-      for (size_t c = 0; c < 3; ++c) rows.push_back(uint8_t(rgb[c] - left[c]));
-      left = rgb;
+      im.px.push_back({uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
     }
-  }
-  uLongf size = compressBound(uLong(rows.size()));
-  std::vector<uint8_t> deflated(size);
-  if (compress2(deflated.data(), &size, rows.data(), uLong(rows.size()), 9) != Z_OK)
-    throw std::runtime_error("deflate failed");
-  deflated.resize(size);
-
-  std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<uint8_t> header;
-  Put32(header, uint32_t(w));
-  Put32(header, uint32_t(h));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no interlace
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", deflated);
-  Chunk(png, "IEND", {});
-  return png;
+  return assets::EncodePng(im);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/sdl/SdlText.h"
 #include "scene/SceneTables.h"
-#include "sprites/MainWindow.h"
+#include "shell/FrameHandler.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -22,14 +22,14 @@ int main(int argc, char** argv) {
   int written = 0;
   for (s.Threshold = scene::kThresholdMin; s.Threshold <= scene::kThresholdMax;
        s.Threshold += scene::kThresholdStep) {
-    const std::string t = sprites::ThresholdText(s);
-    const dx::TRect cell = text.TextExtent(0, 0, t, dx::clRed, sprites::kThresholdFontSize);
+    const std::string t = shell::ThresholdText(s);
+    const dx::TRect cell = text.TextExtent(0, 0, t, dx::clRed, shell::kThresholdFontSize);
     if (cell.Width() <= 0 || cell.Height() <= 0) continue;
     const uint16_t ink = dx::ToRGB565(dx::clRed);
     dx::Surface16 surface(cell.Width(), cell.Height());
     surface.Fill(uint16_t(~ink));
-    text.TextOut(surface, 0, 0, t, dx::clRed, sprites::kThresholdFontSize);
-    out << "cell " << sprites::kThresholdFontSize << ' ' << cell.Width() << ' ' << cell.Height()
+    text.TextOut(surface, 0, 0, t, dx::clRed, shell::kThresholdFontSize);
+    out << "cell " << shell::kThresholdFontSize << ' ' << cell.Width() << ' ' << cell.Height()
         << ' ' << t << '\n';
     for (int y = 0; y < cell.Height(); ++y) {
       for (int x = 0; x < cell.Width(); ++x) out << (surface.At(x, y) == ink ? '#' : '.');

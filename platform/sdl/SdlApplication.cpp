@@ -45,7 +45,17 @@ int VirtualKeyOf(SDL_Keycode key) {
 }
 
 SdlApplication::SdlApplication(const std::string& programPath, DisplayModeGuardian* guardian)
-    : title_(ApplicationTitle(programPath)), display_(guardian) {
+    : title_(ApplicationTitle(programPath)),
+      display_(guardian),
+      loop_(clock_, {kLongestWaitMs, [this] {
+                       return display_.Window() != nullptr ? display_.MsToNextRefresh()
+                                                           : kRefreshMs;
+                     }}) {
+  // SDL's box is modal: it returns when the user has closed it.
+  loop_.OnBox = [this](const TErrorBox& box) {
+    ErrorBox(box.Caption, box.Text);
+    loop_.CloseBox();
+  };
   ErrorBox = [this](const std::string& caption, const std::string& text) {
     HasVideo();
     ShowSdlErrorBox(display_.Window(), caption, text);
@@ -69,7 +79,7 @@ void SdlApplication::Initialize() {
 
 bool SdlApplication::CreateForm(const std::function<void()>& build) {
   const auto show = [this](const std::exception& e) {
-    ErrorBox("Application Error", ApplicationErrorText(e, title_));
+    loop_.ShowBox({"Application Error", ApplicationErrorText(e, title_)});
   };
   try {
     build();
@@ -83,25 +93,7 @@ bool SdlApplication::CreateForm(const std::function<void()>& build) {
 }
 
 void SdlApplication::ShowException(const std::exception& e) {
-  ErrorBox(title_, ErrorBoxText(e.what()));
-}
-
-template <class F>
-bool SdlApplication::Guarded(F&& handler) {
-  try {
-    handler();
-    return true;
-  } catch (...) {
-    ShowCurrentException();
-    return false;
-  }
-}
-
-void SdlApplication::SetActive(TForm& form, bool active) {
-  if (active == active_) return;
-  active_ = active;
-  if (active && form.FrameTimer != nullptr) form.FrameTimer->Activated();
-  if (form.OnActivate) Guarded([&] { form.OnActivate(active); });
+  loop_.ShowBox({title_, ErrorBoxText(e.what())});
 }
 
 void SdlApplication::ShowMainForm(TForm& form) {
@@ -111,16 +103,16 @@ void SdlApplication::ShowMainForm(TForm& form) {
   if (!HasVideo()) {
     // No box can be shown either, so the text goes to standard error; and
     // the program ends, since no key could ever reach it.
-    ErrorBox(title_, ErrorBoxText("DDraw.dll not loaded") +
-                         "\nNo X11 or Wayland display could be opened (" + videoWhy_ +
-                         "); the scene needs one to run.");
+    loop_.ShowBox({title_, ErrorBoxText("DDraw.dll not loaded") +
+                               "\nNo X11 or Wayland display could be opened (" + videoWhy_ +
+                               "); the scene needs one to run."});
     exitCode_ = 1;
     Terminate();
     return;
   }
   // Without a window there is no display to initialise: one box says why,
   // and then the program ends, as nothing could end it otherwise.
-  if (!Guarded([&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) {
+  if (!loop_.Guarded(form, [&] { display_.ShowWindow(form.Caption, width, height, bitCount); })) {
     exitCode_ = 1;
     Terminate();
     return;
@@ -132,139 +124,145 @@ void SdlApplication::ShowMainForm(TForm& form) {
   SDL_PumpEvents();
   const bool focused = display_.Window() != nullptr &&
                        (SDL_GetWindowFlags(display_.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  SetActive(form, focused || SDL_GetKeyboardFocus() == display_.Window());
-  if (form.DrawingSurface != nullptr) Guarded([&] { form.DrawingSurface->Initialize(); });
+  loop_.SetActive(form, focused || SDL_GetKeyboardFocus() == display_.Window());
+  if (form.DrawingSurface != nullptr)
+    loop_.Guarded(form, [&] { form.DrawingSurface->Initialize(); });
 }
 
-void SdlApplication::Dispatch(TForm& form, const SDL_Event& e) {
-  TDXDraw* surface = form.DrawingSurface;
-  switch (e.type) {
-    case SDL_QUIT:
-      Terminate();
+void SdlApplication::OnKeyDown(const SDL_KeyboardEvent& e) {
+  // Alt+Enter puts the scene into a window and back; the main window never
+  // sees it.
+  if ((e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) &&
+      (e.keysym.mod & KMOD_ALT) != 0) {
+    if (e.repeat == 0) display_.ToggleWindow();
+    return;
+  }
+  TLoopEvent key{TLoopEvent::Kind::KeyDown};
+  key.Key = VirtualKeyOf(e.keysym.sym);
+  key.Shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
+  loop_.Post(key);
+}
+
+void SdlApplication::OnMouseMotion(const SDL_MouseMotionEvent& e) {
+  // Positions are the frame's own; beside the frame there is nothing.
+  const std::optional<TPoint> at = display_.PointerAt(e.x, e.y);
+  if (!at) return;
+  TLoopEvent move{TLoopEvent::Kind::MouseMove};
+  move.Shift = ModifiersNow() | ButtonsOf(e.state);
+  move.X = at->X;
+  move.Y = at->Y;
+  loop_.Post(move);
+}
+
+void SdlApplication::OnMouseButton(const SDL_MouseButtonEvent& e, bool down) {
+  // The held buttons are counted from the events themselves, so a press
+  // carries its own button and those still down from before.
+  const TShiftState bit = e.button == SDL_BUTTON_LEFT     ? TShiftState(ssLeft)
+                          : e.button == SDL_BUTTON_RIGHT  ? TShiftState(ssRight)
+                          : e.button == SDL_BUTTON_MIDDLE ? TShiftState(ssMiddle)
+                                                          : TShiftState(0);
+  if (!down) {
+    heldButtons_ &= ~bit;
+    return;
+  }
+  heldButtons_ |= bit;
+  const std::optional<TPoint> at = display_.PointerAt(e.x, e.y);
+  if (!at || bit == 0) return;
+  TLoopEvent press{TLoopEvent::Kind::MouseDown};
+  press.Button = bit == ssLeft    ? TMouseButton::mbLeft
+                 : bit == ssRight ? TMouseButton::mbRight
+                                  : TMouseButton::mbMiddle;
+  press.Shift =
+      ModifiersNow() | heldButtons_ | (e.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
+  press.X = at->X;
+  press.Y = at->Y;
+  loop_.Post(press);
+}
+
+void SdlApplication::OnWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      display_.FocusGained();
+      loop_.Post({TLoopEvent::Kind::Activate});
       break;
-    case SDL_KEYDOWN:
-      // Alt+Enter puts the scene into a window and back; the main window
-      // never sees it.
-      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-          (e.key.keysym.mod & KMOD_ALT) != 0) {
-        if (e.key.repeat == 0) display_.ToggleWindow();
-        break;
-      }
-      if (form.OnKeyDown) {
-        int key = VirtualKeyOf(e.key.keysym.sym);
-        const TShiftState shift = ModifiersNow() | ButtonsOf(SDL_GetMouseState(nullptr, nullptr));
-        Guarded([&] { form.OnKeyDown(key, shift); });
-      }
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      loop_.Post({TLoopEvent::Kind::Deactivate});
+      heldButtons_ = 0;
       break;
-    case SDL_MOUSEMOTION: {
-      // Positions are the frame's own; beside the frame there is nothing.
-      const std::optional<TPoint> at = display_.PointerAt(e.motion.x, e.motion.y);
-      if (at && surface != nullptr && surface->OnMouseMove)
-        Guarded([&] {
-          surface->OnMouseMove(ModifiersNow() | ButtonsOf(e.motion.state), at->X, at->Y);
-        });
+    case SDL_WINDOWEVENT_CLOSE:
+      loop_.Post({TLoopEvent::Kind::Close});
       break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // The held buttons are counted from the events themselves, so a press
-      // carries its own button and those still down from before.
-      const TShiftState bit = e.button.button == SDL_BUTTON_LEFT     ? TShiftState(ssLeft)
-                              : e.button.button == SDL_BUTTON_RIGHT  ? TShiftState(ssRight)
-                              : e.button.button == SDL_BUTTON_MIDDLE ? TShiftState(ssMiddle)
-                                                                     : TShiftState(0);
-      if (e.type == SDL_MOUSEBUTTONUP) {
-        heldButtons_ &= ~bit;
-        break;
-      }
-      heldButtons_ |= bit;
-      const std::optional<TPoint> at = display_.PointerAt(e.button.x, e.button.y);
-      if (at && surface != nullptr && surface->OnMouseDown && bit != 0) {
-        const TMouseButton button = bit == ssLeft    ? TMouseButton::mbLeft
-                                    : bit == ssRight ? TMouseButton::mbRight
-                                                     : TMouseButton::mbMiddle;
-        const TShiftState shift = ModifiersNow() | heldButtons_ |
-                                  (e.button.clicks >= 2 ? TShiftState(ssDouble) : TShiftState(0));
-        Guarded([&] { surface->OnMouseDown(button, shift, at->X, at->Y); });
-      }
+    case SDL_WINDOWEVENT_EXPOSED:
+      display_.Repaint();
       break;
-    }
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          display_.FocusGained();
-          SetActive(form, true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          SetActive(form, false);
-          heldButtons_ = 0;
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          form.Close();
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          display_.Repaint();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          display_.Resized(e.window.data1, e.window.data2);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          display_.MarkLost();
-          break;
-        default:
-          break;
-      }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      display_.Resized(e.data1, e.data2);
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
+    case SDL_WINDOWEVENT_RESTORED:
       display_.MarkLost();
-      break;
-    case SDL_SYSWMEVENT:
-      // Another client destroyed the main window: nothing is left to show
-      // the scene or take a key, so the program ends as if it was closed.
-      if (DestroyedFromOutside(e, display_.Window())) {
-        display_.WindowGone();
-        form.Close();
-      }
       break;
     default:
       break;
   }
 }
 
-void SdlApplication::WaitForEvent(TForm& form, int longestMs) {
-  int64_t timeout = longestMs;
-  const uint64_t now = clock_.NowMs();
-  for (const TTimer* t : form.Timers)
-    if (auto due = t->NextDue())
-      timeout = std::min<int64_t>(timeout, *due > now ? int64_t(*due - now) : 0);
-  // The events are taken by the loop right after.
-  dx::WaitForEvent(display_.Window(), nullptr, int(timeout));
+void SdlApplication::OnSystemEvent(const SDL_Event& e) {
+  // Another client destroyed the main window: nothing is left to show the
+  // scene or take a key, so the program ends as if it was closed.
+  if (DestroyedFromOutside(e, display_.Window())) {
+    display_.WindowGone();
+    loop_.Post({TLoopEvent::Kind::Close});
+  }
+}
+
+void SdlApplication::TakeEvents() {
+  SDL_Event e;
+  while (!loop_.Terminated() && SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        loop_.Post({TLoopEvent::Kind::Quit});
+        break;
+      case SDL_KEYDOWN:
+        OnKeyDown(e.key);
+        break;
+      case SDL_MOUSEMOTION:
+        OnMouseMotion(e.motion);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        OnMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(e.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        display_.MarkLost();
+        break;
+      case SDL_SYSWMEVENT:
+        OnSystemEvent(e);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 int SdlApplication::Run(TForm& form) {
   ShowMainForm(form);
-  while (!terminated_) {
-    const bool frames = form.FrameTimer != nullptr && form.FrameTimer->WantsFrames(active_);
-    // Nothing to draw: sleep until an event comes or a timer is due, but wake
-    // now and then all the same. SDL holds a focus change back for a while
-    // after a display mode change (as when focus is lost in full screen) and
-    // reports it only when events are pumped again; a wait with no end would
-    // leave the scene paused after the focus came back.
-    if (!frames) WaitForEvent(form, kLongestWaitMs);
-    SDL_Event e;
-    while (!terminated_ && SDL_PollEvent(&e)) Dispatch(form, e);
-    for (TTimer* t : form.Timers)
-      if (!terminated_) Guarded([&] { t->Poll(); });
-    if (frames && !terminated_) {
-      const uint64_t before = display_.PresentCount();
-      Guarded([&] { form.FrameTimer->Idle(active_); });
-      // A frame that showed nothing (nothing changed, or the surface cannot
-      // be drawn on) has not waited for the display: the loop waits for the
-      // next refresh here instead, or for an event before it.
-      if (display_.PresentCount() == before && !terminated_)
-        WaitForEvent(form, std::max(1, display_.Window() != nullptr ? display_.MsToNextRefresh()
-                                                                    : kRefreshMs));
+  while (!loop_.Terminated()) {
+    TakeEvents();
+    loop_.Pass(form);
+    // Until an event comes or the next thing is due: a frame at once after
+    // one that was presented (the present waited for the display), at the
+    // next refresh after one that showed nothing; while frames are paused
+    // a timer's tick, and in any case a wake now and then, as SDL holds a
+    // focus change back for a while after a display mode change (as when
+    // focus is lost in full screen) and reports it only when events are
+    // pumped again. The events are taken at the start of the next pass.
+    if (!loop_.Terminated()) {
+      const int wait = loop_.MsUntilDue(form);
+      if (wait > 0) dx::WaitForEvent(display_.Window(), nullptr, wait);
     }
   }
   if (form.DrawingSurface != nullptr) form.DrawingSurface->Finalize();

@@ -1,6 +1,6 @@
 // The sound device on SDL audio: 44.1 kHz, stereo, 16 bits, a small device
-// buffer so that a sound starts within a frame of the click, and a mixer of
-// our own on SDL's audio callback.
+// buffer so that a sound starts within a frame of the click, and our own
+// mixer (platform/Mixer.h) called from SDL's audio callback.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,9 @@ namespace dx {
 class SdlSoundDevice : public ISoundDevice {
  public:
   // Opens the default output; null when there is no device or it cannot be
-  // opened (the program then runs silently, with no message). Initialises
-  // SDL's audio subsystem on its own, apart from video.
+  // opened (the program then runs silently, and its entry says so in one
+  // line on standard error). Initialises SDL's audio subsystem on its own,
+  // apart from video.
   static std::unique_ptr<SdlSoundDevice> Open();
   ~SdlSoundDevice() override;
 

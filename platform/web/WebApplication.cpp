@@ -3,15 +3,17 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace dx {
 
 namespace {
 
-// The page learns which application its events go to, and shows the box.
+// The longest the loop sleeps while no frame runs: a browser holds no event
+// back, so this only bounds a wait that nothing shortened.
+constexpr int kLongestWaitMs = 1000;
+
+// The page learns which application its events go to.
 EM_JS(void, web_attach, (void* application), { Module.scenePage.attach(application); });
 
 EM_JS(int, web_page_active, (), { return Module.scenePage.active() ? 1 : 0; });
@@ -26,18 +28,26 @@ EM_BOOL OnAnimationFrame(double, void* application) {
   return EM_FALSE;  // the next one is asked for by Schedule
 }
 
-void OnTimeout(void* application) { static_cast<WebApplication*>(application)->TimerDue(); }
+void OnTimeout(void* application) { static_cast<WebApplication*>(application)->Timeout(); }
 
 }  // namespace
 
 WebApplication::WebApplication(const std::string& programPath)
-    : title_(ApplicationTitle(programPath)) {}
+    : title_(ApplicationTitle(programPath)),
+      // The animation frame is the display's refresh: a frame that showed
+      // nothing is tried again at the next one.
+      loop_(clock_, {kLongestWaitMs, [] { return 1; }}) {
+  loop_.OnBox = [](const TErrorBox& box) {
+    // The console keeps it too, where the box is gone.
+    std::fprintf(stderr, "%s: %s\n", box.Caption.c_str(), box.Text.c_str());
+    web_error_box(box.Caption.c_str(), box.Text.c_str());
+  };
+  web_attach(this);
+}
 
 bool WebApplication::CreateForm(const std::function<void()>& build) {
   const auto show = [this](const std::exception& e) {
-    const std::string text = ApplicationErrorText(e, title_);
-    std::fprintf(stderr, "Application Error: %s\n", text.c_str());
-    web_error_box("Application Error", text.c_str());
+    loop_.ShowBox({"Application Error", ApplicationErrorText(e, title_)});
   };
   try {
     build();
@@ -52,104 +62,64 @@ bool WebApplication::CreateForm(const std::function<void()>& build) {
 }
 
 void WebApplication::ShowException(const std::exception& e) {
-  const std::string text = ErrorBoxText(e.what());
-  // The console keeps it too, where the box is gone.
-  std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
-  web_error_box(title_.c_str(), text.c_str());
-}
-
-template <class F>
-void WebApplication::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    ShowCurrentException();
-  }
+  loop_.ShowBox({title_, ErrorBoxText(e.what())});
 }
 
 void WebApplication::Run(TForm& form) {
   form_ = &form;
-  web_attach(this);
-  if (form.DrawingSurface != nullptr) Guarded([&] { form.DrawingSurface->Initialize(); });
-  SetActive(web_page_active() != 0);
+  loop_.SetActive(form, web_page_active() != 0);
+  if (form.DrawingSurface != nullptr)
+    loop_.Guarded(form, [&] { form.DrawingSurface->Initialize(); });
   Schedule();
-  // main's objects stay where they are; the page's events reach them.
   emscripten_exit_with_live_runtime();
 }
 
-void WebApplication::KeyDown(int key, TShiftState shift) {
-  if (form_ == nullptr || terminated_) return;
-  if (form_->OnKeyDown) Guarded([&] { form_->OnKeyDown(key, shift); });
+void WebApplication::Post(const TLoopEvent& e) {
+  if (form_ == nullptr || ended_) return;
+  loop_.Post(e);
   Schedule();
 }
 
-void WebApplication::MouseMove(int x, int y, TShiftState shift) {
-  if (form_ == nullptr || terminated_) return;
-  TDXDraw* surface = form_->DrawingSurface;
-  if (surface != nullptr && surface->OnMouseMove)
-    Guarded([&] { surface->OnMouseMove(shift, x, y); });
-  Schedule();
-}
-
-void WebApplication::MouseDown(TMouseButton button, int x, int y, TShiftState shift) {
-  if (form_ == nullptr || terminated_) return;
-  TDXDraw* surface = form_->DrawingSurface;
-  if (surface != nullptr && surface->OnMouseDown)
-    Guarded([&] { surface->OnMouseDown(button, shift, x, y); });
-  Schedule();
-}
-
-void WebApplication::SetActive(bool active) {
-  if (form_ == nullptr || terminated_ || active == active_) return;
-  active_ = active;
-  if (active && form_->FrameTimer != nullptr) form_->FrameTimer->Activated();
-  if (form_->OnActivate) Guarded([&] { form_->OnActivate(active); });
+void WebApplication::BoxClosed() {
+  loop_.CloseBox();
   Schedule();
 }
 
 void WebApplication::AnimationFrame() {
   framePending_ = false;
-  if (form_ == nullptr || terminated_) return Schedule();
-  for (TTimer* t : form_->Timers)
-    if (!terminated_) Guarded([&] { t->Poll(); });
-  if (!terminated_ && form_->FrameTimer != nullptr)
-    Guarded([&] { form_->FrameTimer->Idle(active_); });
+  if (form_ != nullptr && !ended_) loop_.Pass(*form_);
   Schedule();
 }
 
-void WebApplication::TimerDue() {
+void WebApplication::Timeout() {
   timeout_ = 0;
-  if (form_ == nullptr || terminated_) return Schedule();
-  for (TTimer* t : form_->Timers)
-    if (!terminated_) Guarded([&] { t->Poll(); });
+  if (form_ != nullptr && !ended_) loop_.Pass(*form_);
   Schedule();
 }
 
 void WebApplication::Schedule() {
-  if (ended_) return;
-  if (terminated_) return End(0);
-  if (form_ == nullptr) return;
-  if (!framePending_ && form_->FrameTimer != nullptr && form_->FrameTimer->WantsFrames(active_)) {
-    framePending_ = true;
-    emscripten_request_animation_frame(&OnAnimationFrame, this);
-  }
-  // The timers are polled at every animation frame; the wake-up is for when
-  // none comes (the page hidden or inactive) and for ticks between frames.
-  std::optional<uint64_t> due;
-  for (const TTimer* t : form_->Timers)
-    if (auto d = t->NextDue()) due = due ? std::min(*due, *d) : *d;
-  if (!due) {
+  if (ended_ || form_ == nullptr) return;
+  if (loop_.Terminated()) return End(0);
+  // While frames run, every pass is an animation frame's; events wait for
+  // it (a frame at most). Else a timeout at the next thing due.
+  const bool frames =
+      form_->FrameTimer != nullptr && form_->FrameTimer->WantsFrames(loop_.Active());
+  if (frames && !loop_.BoxUp()) {
     if (timeout_ != 0) emscripten_clear_timeout(timeout_);
     timeout_ = 0;
+    if (!framePending_) {
+      framePending_ = true;
+      emscripten_request_animation_frame(&OnAnimationFrame, this);
+    }
     return;
   }
-  if (timeout_ != 0 && timeoutDue_ == double(*due)) return;
+  const uint64_t at = clock_.NowMs() + uint64_t(loop_.MsUntilDue(*form_));
+  if (timeout_ != 0 && timeoutAt_ == at) return;
   if (timeout_ != 0) emscripten_clear_timeout(timeout_);
-  const uint64_t now = clock_.NowMs();
-  timeoutDue_ = double(*due);
+  timeoutAt_ = at;
   // performance.now() has fractions the clock drops: a millisecond more, so
-  // that the tick is due when the wake-up comes.
-  timeout_ = emscripten_set_timeout(&OnTimeout, double(*due > now ? *due - now : 0) + 1, this);
+  // that what is due is due when the timeout comes.
+  timeout_ = emscripten_set_timeout(&OnTimeout, double(at - clock_.NowMs()) + 1, this);
 }
 
 void WebApplication::End(int exitCode) {
@@ -168,24 +138,37 @@ void WebApplication::End(int exitCode) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void WebKeyDown(dx::WebApplication* app, int key, unsigned shift) {
-  app->KeyDown(key, shift);
+  dx::TLoopEvent e{dx::TLoopEvent::Kind::KeyDown};
+  e.Key = key;
+  e.Shift = shift;
+  app->Post(e);
 }
 
 EMSCRIPTEN_KEEPALIVE void WebMouseMove(dx::WebApplication* app, int x, int y, unsigned shift) {
-  app->MouseMove(x, y, shift);
+  dx::TLoopEvent e{dx::TLoopEvent::Kind::MouseMove};
+  e.Shift = shift;
+  e.X = x;
+  e.Y = y;
+  app->Post(e);
 }
 
 // button: 0 left, 1 middle, 2 right, as the page numbers them.
 EMSCRIPTEN_KEEPALIVE void WebMouseDown(dx::WebApplication* app, int button, int x, int y,
                                        unsigned shift) {
-  const dx::TMouseButton b = button == 2   ? dx::TMouseButton::mbRight
-                             : button == 1 ? dx::TMouseButton::mbMiddle
-                                           : dx::TMouseButton::mbLeft;
-  app->MouseDown(b, x, y, shift);
+  dx::TLoopEvent e{dx::TLoopEvent::Kind::MouseDown};
+  e.Button = button == 2   ? dx::TMouseButton::mbRight
+             : button == 1 ? dx::TMouseButton::mbMiddle
+                           : dx::TMouseButton::mbLeft;
+  e.Shift = shift;
+  e.X = x;
+  e.Y = y;
+  app->Post(e);
 }
 
 EMSCRIPTEN_KEEPALIVE void WebSetActive(dx::WebApplication* app, int active) {
-  app->SetActive(active != 0);
+  app->Post({active != 0 ? dx::TLoopEvent::Kind::Activate : dx::TLoopEvent::Kind::Deactivate});
 }
+
+EMSCRIPTEN_KEEPALIVE void WebBoxClosed(dx::WebApplication* app) { app->BoxClosed(); }
 
 }  // extern "C"

@@ -1,11 +1,11 @@
-// The application object in the browser. There is no blocking loop: the
-// page calls in with each event (translated to our key codes, held-button
-// flags and frame coordinates by the page), every animation frame runs a
-// pass (the periodic timers, then the frame while the page is active), and
-// a timeout wakes the timers while frames are paused, so that the stage
-// timer keeps counting while the page is hidden. Every handler runs to
-// completion on the page's one thread; an exception that escapes one is
-// shown in the error box and the page goes on.
+// The application object in the browser, on the platform's message loop
+// (platform/MessageLoop.h). There is no blocking loop: the page posts each
+// event (translated to our key codes, held-button flags and frame
+// coordinates), a pass runs at every animation frame while frames run, and
+// a timeout wakes the loop for a timer's tick while they are paused (the
+// page hidden or in the background), so that the stage timer keeps
+// counting. The error box is the page's element: the loop waits while it is
+// up, and the page says when it was closed.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -15,8 +15,7 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/Input.h"
-#include "platform/Timers.h"
+#include "platform/MessageLoop.h"
 #include "platform/web/WebDisplay.h"
 
 namespace dx {
@@ -35,42 +34,38 @@ class WebApplication : public IApplication {
   // Error" box, the page says the program ended with code 1, and false.
   bool CreateForm(const std::function<void()>& build);
 
-  // Shows the main window and hands the page's events, frames and timers to
-  // it from now on; does not return (the page's event loop runs the rest).
+  // Shows the main window and runs the loop from the page's events, frames
+  // and timeouts from now on; does not return (main's objects stay where
+  // they are, and the page's event loop runs the rest).
   [[noreturn]] void Run(TForm& form);
 
-  void Terminate() override { terminated_ = true; }
+  void Terminate() override { loop_.Terminate(); }
   void ShowException(const std::exception& e) override;
 
   IClock& Clock() { return clock_; }
   WebDisplay& Display() { return display_; }
 
   // Called by the page, through the exports of WebApplication.cpp.
-  void KeyDown(int key, TShiftState shift);
-  void MouseMove(int x, int y, TShiftState shift);
-  void MouseDown(TMouseButton button, int x, int y, TShiftState shift);
-  void SetActive(bool active);
+  void Post(const TLoopEvent& e);
+  void BoxClosed();
   void AnimationFrame();
-  void TimerDue();
+  void Timeout();
 
  private:
-  template <class F>
-  void Guarded(F&& handler);
-  // After every call from the page: the end where the program was told to
-  // end, else the next animation frame or timer wake-up asked for.
+  // After every pass and every call from the page: the end where the loop
+  // was told to end, else the next animation frame or timeout.
   void Schedule();
   void End(int exitCode);
 
   std::string title_;
   WebClock clock_;
   WebDisplay display_;
+  TMessageLoop loop_;
   TForm* form_ = nullptr;
-  bool terminated_ = false;
   bool ended_ = false;
-  bool active_ = false;
   bool framePending_ = false;
-  long timeout_ = 0;  // the pending timer wake-up, 0 for none
-  double timeoutDue_ = 0;
+  long timeout_ = 0;  // the pending timeout's id, 0 for none
+  uint64_t timeoutAt_ = 0;
 };
 
 }  // namespace dx

@@ -1,5 +1,6 @@
 #include "support/SceneFixture.h"
 
+#include "shell/FrameHandler.h"
 #include "sprites/SpriteTables.h"
 
 namespace testing_support {
@@ -102,7 +103,7 @@ SceneFixture::SceneFixture(const dx::TDXImageList& imageList)
   DXDraw1.Initialize();
   Timer1.Interval = 1000;
   Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
-  DXTimer1.OnTimer = [this](int lag) { sprites::RunFrame(DXDraw1, engine, state, lag); };
+  DXTimer1.OnTimer = [this](int lag) { shell::RunFrame(DXDraw1, engine, state, lag); };
   DXTimer1.Activated();
   state.Threshold = scene::kStartThreshold;
   scene::ResetScene(state, DXWaveList1, Timer1);

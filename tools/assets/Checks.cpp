@@ -10,7 +10,7 @@
 #include "assets/Png.h"
 #include "assets/Sounds.h"
 #include "platform/SpriteEngine.h"
-#include "sprites/MainWindow.h"
+#include "sprites/SceneSprites.h"
 
 namespace assets {
 

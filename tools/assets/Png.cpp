@@ -4,8 +4,6 @@
 #include <array>
 #include <iterator>
 
-#include "assets/Maths.h"
-
 namespace assets {
 
 namespace {

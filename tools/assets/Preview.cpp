@@ -8,7 +8,7 @@
 #include "assets/Font.h"
 #include "assets/Layout.h"
 #include "scene/SceneTables.h"
-#include "sprites/MainWindow.h"
+#include "shell/FrameHandler.h"
 
 namespace assets {
 
@@ -44,8 +44,8 @@ void WriteScreen(const std::vector<Picture>& pics, SceneOfPictures& screens, con
     scene::SceneState start;
     start.Threshold = scene::kStartThreshold;
     // The program's text at its place, in the 5 by 7 letters.
-    Text(out, sprites::kThresholdTextX, sprites::kThresholdTextY + kLettersBelowCell,
-         sprites::ThresholdText(start), 2, ToCol(FromColor(dx::clRed)));
+    Text(out, shell::kThresholdTextX, shell::kThresholdTextY + kLettersBelowCell,
+         shell::ThresholdText(start), 2, ToCol(FromColor(dx::clRed)));
   }
   const Picture& cur = Find(pics, active ? sprites::kCursorOver : sprites::kCursor);
   for (int y = 0; y < cur.img.h; ++y)

@@ -63,6 +63,8 @@
   function closeBox() {
     box.hidden = true;
     canvas.focus();
+    // The program's loop waits while its box is up.
+    if (app !== 0) Module._WebBoxClosed(app);
     showNextBox();
   }
   document.getElementById('box-ok').addEventListener('click', closeBox);

@@ -1,38 +1,22 @@
-// What the main window does, without the window: the routines TForm1 calls
-// under its own names (FormCreate, FormKeyDown, DXTimer1Timer), and that the
-// tests' fixtures and the benchmarks call too, so that what they test and
-// time is the program's own code.
+// The frame handler of the main window and the threshold it writes: the
+// routines TForm1 calls under its own names (DXTimer1Timer, and after a key
+// or a click the overlay's preparation), and that the benchmarks and the
+// generator's preview call too, so that what they time and show is the
+// program's own frame.
 #pragma once
 
 #include <string>
 
 #include "platform/DXDraw.h"
-#include "platform/ImageList.h"
 #include "platform/SpriteEngine.h"
 #include "scene/SceneState.h"
-#include "sprites/Sprites.h"
 
-namespace sprites {
+namespace shell {
 
 // Where the threshold is written, and in which size.
 inline constexpr int kThresholdTextX = 708;
 inline constexpr int kThresholdTextY = 6;
 inline constexpr int kThresholdFontSize = 16;
-
-// The six sprites as start-up creates them.
-struct SceneSprites {
-  TCur& Cur;
-  TPlay& Play;
-  TThing& Thing;
-  TDoor& Door;
-  TMenu& Menu;
-  TBag& Bag;
-};
-
-// The last step of FormCreate: the sprites of kFirstSprites in its order,
-// each given its first picture, place and size right after it is created.
-// The engine's owner must be the SceneHost the kinds read.
-SceneSprites CreateSprites(dx::TDXSpriteEngine& engine, const dx::TDXImageList& images);
 
 // The threshold as it is written: its digits and "%".
 std::string ThresholdText(const scene::SceneState& s);
@@ -41,10 +25,6 @@ std::string ThresholdText(const scene::SceneState& s);
 // the text changes (a key, a click that may leave the title), so that frames
 // only draw what was rendered. Nothing is rendered on the title screen.
 void PrepareThresholdText(dx::TDXDraw& draw, const scene::SceneState& s);
-
-// Steps 2 and 3 of the frame: every sprite's per-frame update with the
-// frame's move count, then the removal of dead sprites.
-void MoveSprites(dx::TDXSpriteEngine& engine, int lagCount);
 
 // What the frame about to be drawn shows, into the surface's look: the
 // sprites as they are after their updates, and the threshold in red in the
@@ -65,4 +45,4 @@ void DrawFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::Scen
 void RunFrame(dx::TDXDraw& draw, dx::TDXSpriteEngine& engine, const scene::SceneState& s,
               int lagCount);
 
-}  // namespace sprites
+}  // namespace shell
