@@ -22,10 +22,16 @@ if [[ ! -d web/node_modules ]] || [[ web/package-lock.json -nt web/node_modules 
   touch web/node_modules
 fi
 
-# The texts the page writes, rendered natively by the program's renderer.
-cmake -S . -B build-web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCENE_TESTS=OFF >/dev/null
-cmake --build build-web/host --target text_cells
-build-web/host/text_cells build-web/text_cells.txt
+# The texts the page writes, rendered natively by the program's renderer;
+# SCENE_HOST_BUILD names a native build to take the tool from (the test
+# command's), else one of its own is made.
+host="${SCENE_HOST_BUILD:-build-web/host}"
+if [[ ! -f "$host/CMakeCache.txt" ]]; then
+  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCENE_TESTS=OFF >/dev/null
+fi
+cmake --build "$host" --target text_cells
+mkdir -p build-web
+"$host/text_cells" build-web/text_cells.txt
 
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
