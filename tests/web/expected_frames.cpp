@@ -6,13 +6,19 @@
 //
 //   expected_frames <repository root> <output folder>
 //
-// writes <view>.<k>.rgba and views.txt, a line "<view> <frames>" a view.
+// writes <view>.<k>.rgba and views.txt, a line "<view> <frames>" a view;
+// and sound-o.s16, what the platform's mixer writes in the first second
+// after "o" starts looping out of silence (16-bit samples, left and right,
+// little-endian), as the sound stage of "o" starts it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/Mixer.h"
+#include "platform/Wave.h"
 #include "scene/SceneTables.h"
+#include "shell/StoredData.h"
 #include "support/MemoryForm.h"
 
 namespace {
@@ -91,5 +97,13 @@ int main(int argc, char** argv) {
     }
     index << v.name << ' ' << kept.size() << '\n';
   }
-  return index ? 0 : 1;
+  dx::Mixer mixer;
+  for (const shell::WaveItemDescription& w : shell::WaveItems())
+    mixer.AddSound(dx::ParseWave(w.Wave));
+  mixer.PlayLooped(kWaveO);
+  std::vector<int16_t> samples(size_t(dx::Mixer::kRate) * 2);
+  mixer.Mix(samples.data(), samples.size() / 2);
+  std::ofstream sound(out / "sound-o.s16", std::ios::binary);
+  for (const int16_t v : samples) sound.put(char(uint16_t(v) & 0xFF)).put(char(uint16_t(v) >> 8));
+  return index && sound ? 0 : 1;
 }

@@ -56,7 +56,7 @@ describe('the page shows the native frames', () => {
     await page.close();
   });
 
-  test('a walk through the door to the sound stage of "o"', async () => {
+  test('a walk through the door to the sound stage of "o", its samples the native mixer\'s', async () => {
     const page = await sceneAt({ width: 800, height: 600 });
     await clickAt(page, 400, 500);
     await expectView(page, 'stage0', mainScene);
@@ -68,8 +68,23 @@ describe('the page shows the native frames', () => {
     await expectView(page, 'pop-up', [kMainPicture, kPopUpStage1, kThresholdText], 5000);
     await clickAt(page, 620, 390);
     await expectView(page, 'stage2', mainScene);
+    // The worklet records the first second from the start of "o", which the
+    // click below makes; the native mixer's first second of it is expected.
+    const recorded = page.evaluate(async () => {
+      const bytes = new Uint8Array((await Module.scenePage.sound.record(44100)).buffer);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    });
     await clickAt(page, 395, 200);
     await expectView(page, 'stage4', mainScene);
+    const samples = Buffer.from(await recorded, 'base64');
+    const expected = readFileSync(join(expectedDir, 'sound-o.s16'));
+    assert.equal(samples.length, expected.length);
+    let first = -1;
+    for (let i = 0; i < samples.length && first < 0; i += 2) if (samples.readInt16LE(i) !== expected.readInt16LE(i)) first = i / 2;
+    assert.equal(first, -1, `the worklet's sample ${first} differs from the native mixer's`);
+    assert.ok(expected.some((b) => b !== 0), 'the expected sound is silence');
     await page.close();
   });
 });

@@ -78,8 +78,59 @@
     presents: 0,
   };
 
+  // The sound device's far side: the audio worklet that runs the mixer
+  // (mixer-worklet.js), made before the program starts; without it the
+  // program opens no sound device.
+  const sound = {
+    context: null,
+    node: null,
+    recorded: null,  // the resolver of the recording asked for
+    ready() { return this.node !== null; },
+    add(samples) { this.node.port.postMessage({ type: 'add', samples }, [samples]); },
+    call(type, which) { this.node.port.postMessage({ type, sound: which }); },
+    focus(focused) { this.node.port.postMessage({ type: 'focus', focused }); },
+    // For the tests: the next `frames` stereo frames the worklet writes from
+    // the next start out of silence, as 16-bit samples, left and right.
+    record(frames) {
+      return new Promise((done) => {
+        this.recorded = done;
+        this.node.port.postMessage({ type: 'record', frames });
+      });
+    },
+  };
+  async function openSound() {
+    if (typeof AudioWorkletNode !== 'function') return;
+    const context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+    await context.audioWorklet.addModule('mixer-worklet.js');
+    const wasm = await fetch('scene_mixer.wasm').then((r) => {
+      if (!r.ok) throw new Error('scene_mixer.wasm: ' + r.status);
+      return r.arrayBuffer();
+    });
+    const node = new AudioWorkletNode(context, 'scene-mixer', {
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2], processorOptions: { wasm },
+    });
+    node.port.onmessage = (e) => {
+      if (e.data.type === 'recorded' && sound.recorded) sound.recorded(e.data.samples);
+    };
+    node.connect(context.destination);
+    sound.context = context;
+    sound.node = node;
+    // Where the browser lets a page sound only after a gesture, the first
+    // press starts the output; the mixer runs all the same.
+    if (context.state !== 'running') {
+      const start = () => {
+        context.resume();
+        window.removeEventListener('pointerdown', start, true);
+        window.removeEventListener('keydown', start, true);
+      };
+      window.addEventListener('pointerdown', start, true);
+      window.addEventListener('keydown', start, true);
+    }
+  }
+
   const page = {
     stats,
+    sound,
     attach(application) { app = application; },
     active,
     openCanvas(width, height, pointerHidden) {
@@ -178,6 +229,9 @@
       addRunDependency('scene-files');
       loadAll().catch((e) => console.error('Loading the files failed:', e))
                .finally(() => removeRunDependency('scene-files'));
+      addRunDependency('scene-sound');
+      openSound().catch((e) => console.error('No sound:', e.message))
+                 .finally(() => removeRunDependency('scene-sound'));
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
