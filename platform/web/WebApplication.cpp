@@ -23,6 +23,10 @@ EM_JS(void, web_error_box, (const char* caption, const char* text),
 
 EM_JS(void, web_ended, (int exitCode), { Module.scenePage.ended(exitCode); });
 
+// For the page's benchmark: how long a pass took, and of it the present.
+EM_JS(void, web_pass_timed, (double passMs, double presentMs),
+      { Module.scenePage.passTimed(passMs, presentMs); });
+
 EM_BOOL OnAnimationFrame(double, void* application) {
   static_cast<WebApplication*>(application)->AnimationFrame();
   return EM_FALSE;  // the next one is asked for by Schedule
@@ -87,7 +91,12 @@ void WebApplication::BoxClosed() {
 
 void WebApplication::AnimationFrame() {
   framePending_ = false;
-  if (form_ != nullptr && !ended_) loop_.Pass(*form_);
+  if (form_ != nullptr && !ended_) {
+    const double presentBefore = display_.PresentMs();
+    const double begun = emscripten_performance_now();
+    loop_.Pass(*form_);
+    web_pass_timed(emscripten_performance_now() - begun, display_.PresentMs() - presentBefore);
+  }
   Schedule();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/web/WebDisplay.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <string>
@@ -42,6 +43,7 @@ void WebDisplay::Open(int width, int height, int bitCount, bool pointerHidden) {
 
 void WebDisplay::Present(const Surface16& frame, const std::vector<TRect>& changed) {
   if (!open_) return;
+  const double begun = emscripten_performance_now();
   for (const TRect& r0 : changed) {
     const TRect r{std::max(r0.Left, 0), std::max(r0.Top, 0), std::min(r0.Right, frame.Width()),
                   std::min(r0.Bottom, frame.Height())};
@@ -55,6 +57,7 @@ void WebDisplay::Present(const Surface16& frame, const std::vector<TRect>& chang
     web_put_rect(rgba_.data(), r.Left, r.Top, r.Width(), r.Height());
   }
   ++presents_;
+  presentMs_ += emscripten_performance_now() - begun;
 }
 
 void WebDisplay::Close() {

@@ -22,8 +22,9 @@ class WebDisplay : public IDisplayDevice {
   void Present(const Surface16& frame, const std::vector<TRect>& changed) override;
   void Close() override;
 
-  // How many presents reached the canvas.
+  // How many presents reached the canvas, and the milliseconds they took.
   uint64_t PresentCount() const { return presents_; }
+  double PresentMs() const { return presentMs_; }
 
  private:
   std::vector<uint32_t> widened_;  // FromRGB565 of every 16-bit value, as RGBA bytes
@@ -31,6 +32,7 @@ class WebDisplay : public IDisplayDevice {
   bool open_ = false;
   int width_ = 0, height_ = 0;
   uint64_t presents_ = 0;
+  double presentMs_ = 0;
 };
 
 }  // namespace dx

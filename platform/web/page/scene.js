@@ -76,6 +76,7 @@
     filesLoadedAt: 0,  // all of them in the file system
     firstFrameAt: 0,   // the first present on the canvas
     presents: 0,
+    passes: [],        // [ms of a pass, ms of its present], the last 10000
   };
 
   // The sound device's far side: the audio worklet that runs the mixer
@@ -146,6 +147,10 @@
       if (stats.presents++ === 0) stats.firstFrameAt = performance.now();
     },
     closeCanvas() {},
+    passTimed(passMs, presentMs) {
+      if (stats.passes.length >= 10000) stats.passes.shift();
+      stats.passes.push([passMs, presentMs]);
+    },
     errorBox(caption, text) {
       boxes.push([caption, text]);
       showNextBox();
