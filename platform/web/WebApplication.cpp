@@ -81,6 +81,11 @@ void WebApplication::Run(TForm& form) {
 void WebApplication::Post(const TLoopEvent& e) {
   if (form_ == nullptr || ended_) return;
   loop_.Post(e);
+  // A change of activation is taken at once: a page that was hidden gets no
+  // animation frame that would take it, and its timers must be woken by a
+  // timeout from now on.
+  if (e.kind == TLoopEvent::Kind::Activate || e.kind == TLoopEvent::Kind::Deactivate)
+    loop_.Pass(*form_);
   Schedule();
 }
 

@@ -7,10 +7,11 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  animationFrames, clickAt, expectedDir, launch, moveTo, openScene, presents, siteDir, started,
+  animationFrames, canvasPixels, clickAt, expectedDir, launch, moveTo, openScene, presents, siteDir,
+  started,
 } from './Browser.mjs';
 import {
-  awaitView, kMainPicture, kPopUpStage1, kThresholdText, kWhole, loadViews,
+  awaitView, differences, kMainPicture, kPopUpStage1, kThresholdText, kWhole, loadViews,
 } from './Frames.mjs';
 
 const mainScene = [kMainPicture, kThresholdText];
@@ -90,6 +91,31 @@ describe('the page shows the native frames', () => {
 });
 
 describe('the page around the scene', () => {
+  test('hidden, the page draws no frame while the stage timer keeps counting', async () => {
+    const page = await sceneAt({ width: 800, height: 600 });
+    await clickAt(page, 400, 500);
+    await expectView(page, 'stage0', mainScene);
+    await clickAt(page, 615, 555);
+    // The stage timer runs from this click: the pop-up comes at its second tick.
+    await expectView(page, 'door-opens', [kMainPicture, kPopUpStage1, kThresholdText]);
+    const other = await session.browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    const hidden = await presents(page);
+    await new Promise((done) => setTimeout(done, 3000));
+    assert.equal(await presents(page), hidden, 'frames ran while the page was hidden');
+    await page.bringToFront();
+    await page.waitForFunction((n) => Module.scenePage.stats.presents > n, {}, hidden);
+    // Frames went on where they stopped (the door's animation has not moved
+    // on), and the pop-up the ticks brought meanwhile is there at once.
+    const popUp = views.get('pop-up');
+    const opening = views.get('door-opens');
+    assert.ok(opening.every((f) => differences(f, popUp[0], [kPopUpStage1]) > 0));
+    assert.equal(differences(popUp[0], await canvasPixels(page), [kPopUpStage1]), 0);
+    await other.close();
+    await page.close();
+  });
+
   test('at 1920x1080 the scene fills the largest 4:3 box, the pointer mapped back', async () => {
     const page = await sceneAt({ width: 1920, height: 1080 });
     const box = await page.evaluate(() => {
