@@ -15,8 +15,9 @@
 //   Frame/<frame>/base_sdl_sprites   the same with SDL's blits (and text)
 //
 // Frames: "title", "stage0", "stage4" (mid-animation), "stage7" (pop-up).
-// With the real pictures and sprite kinds in the build (SCENE_BENCH_FORM)
-// the frames are the main window's own, else synthetic ones of the same sizes.
+// The frames are the main window's own (TForm1 on the tests' in-memory
+// ports), on the pictures of Data1 or, without them, on synthetic ones of the
+// same sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,12 +29,9 @@
 #include "Composition.h"
 #include "KeyedCompare.h"
 #include "RatioReporter.h"
-#include "SyntheticScene.h"
+#include "WindowFrames.h"
 #include "platform/Blit.h"
 #include "platform/sdl/SdlText.h"
-#ifdef SCENE_BENCH_FORM
-#include "FormScene.h"
-#endif
 
 namespace {
 
@@ -212,27 +210,13 @@ int main(int argc, char** argv) {
   const char* names[] = {"title", "stage0", "stage4", "stage7"};
   std::vector<std::unique_ptr<Ways>> frames;
   std::unique_ptr<BlitAlone> blit = std::make_unique<BlitAlone>();
-#ifdef SCENE_BENCH_FORM
-  std::unique_ptr<FormScenes> scenes;
-  if (FormScenes::PicturesPresent()) {
-    std::printf("Frames: the main window's, on the pictures of Data1\n");
-    scenes = std::make_unique<FormScenes>(text);
-    for (const char* n : names)
-      frames.push_back(std::make_unique<Ways>(Ways{scenes->Make(n), {}, {}}));
-    blit->item = &scenes->LargestPatternItem();
-  }
-#endif
-  std::unique_ptr<SyntheticImages> images;
-  std::vector<std::unique_ptr<SyntheticScene>> synthetic;
-  if (frames.empty()) {
-    std::printf("Frames: synthetic pictures of the scene's sizes\n");
-    images = std::make_unique<SyntheticImages>();
-    for (const char* n : names) {
-      synthetic.push_back(std::make_unique<SyntheticScene>(*images, text, n));
-      frames.push_back(std::make_unique<Ways>(Ways{synthetic.back()->Make(), {}, {}}));
-    }
-    blit->item = &images->List[16];
-  }
+  WindowFrames windows(text);
+  std::printf(
+      "Frames: the main window's, on %s\n",
+      windows.RealPictures() ? "the pictures of Data1" : "synthetic pictures of the scene's sizes");
+  for (const char* n : names)
+    frames.push_back(std::make_unique<Ways>(Ways{windows.Make(n), {}, {}}));
+  blit->item = &windows.LargestPatternItem();
   blit->pattern = 0;
 
   bool same = true;

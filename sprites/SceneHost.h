@@ -1,6 +1,6 @@
 // What the sprite kinds read and write at every frame: the scene state and the
 // image items. The main window offers it as the sprite engine's owner (the
-// scene fixture of the tests and the synthetic benchmark scene do too).
+// generator's screens of the pictures do too).
 #pragma once
 
 #include "platform/ImageList.h"

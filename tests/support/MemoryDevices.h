@@ -1,4 +1,6 @@
-// In-memory stand-ins for the display and the application object.
+// The in-memory ports: the one stand-in for the display, the application
+// object and the text renderer that every test and benchmark uses (the clock
+// is FakeClock.h, the sound device RecordingSoundDevice.h).
 #pragma once
 
 #include <string>
@@ -12,11 +14,15 @@ namespace testing_support {
 
 class RecordingApplication : public dx::IApplication {
  public:
-  void Terminate() override { terminated = true; }
+  void Terminate() override {
+    terminated = true;
+    ++terminations;
+  }
   void ShowException(const std::exception& e) override {
     boxes.push_back(dx::ErrorBoxText(e.what()));
   }
   bool terminated = false;
+  int terminations = 0;
   std::vector<std::string> boxes;
 };
 
@@ -38,6 +44,7 @@ class MemoryDisplay : public dx::IDisplayDevice {
   // show after it, built from the changed rectangles alone.
   void Present(const dx::Surface16& frame, const std::vector<dx::TRect>& changed) override {
     ++presents;
+    if (!keepFrames) return;
     last = frame;
     if (screen.Width() != frame.Width() || screen.Height() != frame.Height())
       screen = dx::Surface16(frame.Width(), frame.Height());
@@ -55,6 +62,8 @@ class MemoryDisplay : public dx::IDisplayDevice {
   int restores = 0, presents = 0;
   int64_t pushed = 0;  // pixels of all changed rectangles
   bool everyFrame = false;
+  // Off where only the composition counts (the benchmarks): nothing kept.
+  bool keepFrames = true;
   dx::Surface16 last, screen;
 };
 

@@ -1,7 +1,11 @@
 #include "support/SceneFixture.h"
 
-#include "shell/FrameHandler.h"
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
 #include "sprites/SpriteTables.h"
+#include "support/BmpFixtures.h"
 
 namespace testing_support {
 
@@ -77,36 +81,88 @@ std::ostream& operator<<(std::ostream& os, const Seen& seen) {
   return os << "item " << seen.item << " pattern " << seen.pattern;
 }
 
-SceneFixture::SceneFixture(const dx::TDXImageList& imageList)
-    : images(imageList),
-      Timer1(clock),
-      DXTimer1(frameClock),
-      DXSound1(std::make_unique<RecordingSoundDevice>()),
-      DXWaveList1(DXSound1),
-      devices{DXWaveList1, Timer1, [this] { ++closes; }},
-      DXDraw1(display, text),
-      engine(this),
-      created(sprites::CreateSprites(engine, images)),
-      cur(created.Cur),
-      play(created.Play),
-      thing(created.Thing),
-      door(created.Door),
-      menu(created.Menu),
-      bag(created.Bag) {
-  sound = static_cast<RecordingSoundDevice*>(DXSound1.Device());
-  waveFiles.reserve(3);  // the items keep views of these bytes
-  for (const char* name : scene::kWaveNames) {
-    waveFiles.push_back(MakeWaveFile());
-    DXWaveList1.Items.emplace_back(name, waveFiles.back());
+void WritePictureFolder(const dx::TDXImageList& images, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "Data1");
+  for (int i = 0; i < sprites::kImageItemCount; ++i) {
+    const char* name = sprites::kImageItems[size_t(i)].File;
+    if (name == nullptr) continue;
+    const dx::TPicture& p = images[i].Picture;
+    Bmp bmp;
+    bmp.width = p.Width;
+    bmp.height = p.Height;
+    const size_t stride = (size_t(p.Width) * 3 + 3) / 4 * 4;
+    bmp.pixels.assign(stride * size_t(p.Height), 0);
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x) {
+        const dx::TColor c = p.Pixels[size_t(y) * size_t(p.Width) + size_t(x)];
+        uint8_t* at = &bmp.pixels[size_t(p.Height - 1 - y) * stride + size_t(x) * 3];
+        at[0] = uint8_t(c);  // blue, green, red
+        at[1] = uint8_t(c >> 8);
+        at[2] = uint8_t(c >> 16);
+      }
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    const std::vector<uint8_t> bytes = Encode(bmp);
+    std::ofstream(folder / file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  DXWaveList1.MakeBuffers();
-  DXDraw1.Initialize();
-  Timer1.Interval = 1000;
-  Timer1.OnTimer = [this] { scene::Timer1Timer(state, devices); };
-  DXTimer1.OnTimer = [this](int lag) { shell::RunFrame(DXDraw1, engine, state, lag); };
-  DXTimer1.Activated();
-  state.Threshold = scene::kStartThreshold;
-  scene::ResetScene(state, DXWaveList1, Timer1);
 }
+
+namespace {
+
+// The shared list's pictures, written once a process.
+const std::filesystem::path& SharedPictureFolder() {
+  static const TempDir folder("scene-pictures");
+  static const bool written = (WritePictureFolder(SharedSceneImages(), folder.Path()), true);
+  (void)written;
+  return folder.Path();
+}
+
+template <class Kind>
+Kind& SpriteAt(dx::TDXSpriteEngine& engine, int i) {
+  return dynamic_cast<Kind&>(engine[i]);
+}
+
+}  // namespace
+
+std::unique_ptr<shell::TForm1> SceneFixture::Build(const dx::TDXImageList& imageList) {
+  std::filesystem::path folder;
+  if (&imageList == &SharedSceneImages()) {
+    folder = SharedPictureFolder();
+  } else {
+    ownFolder_ = std::make_unique<TempDir>("scene-pictures");
+    folder = ownFolder_->Path();
+    WritePictureFolder(imageList, folder);
+  }
+  auto device = std::make_unique<RecordingSoundDevice>();
+  sound = device.get();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  auto built = std::make_unique<shell::TForm1>(
+      shell::FormServices{app, display, text, clock, std::move(device)});
+  std::filesystem::current_path(previous);
+  if (!app.boxes.empty()) throw std::runtime_error(app.boxes.front());
+  // The first show of the window.
+  built->DXDraw1.Initialize();
+  return built;
+}
+
+// The sprites in the order start-up creates them.
+SceneFixture::SceneFixture(const dx::TDXImageList& imageList)
+    : window(Build(imageList)),
+      form(*window),
+      state(form.Scene),
+      images(form.DXImageList1),
+      Timer1(form.Timer1),
+      DXWaveList1(form.DXWaveList1),
+      DXDraw1(form.DXDraw1),
+      engine(form.DXSpriteEngine1),
+      closes(app.terminations),
+      cur(SpriteAt<sprites::TCur>(engine, 0)),
+      play(SpriteAt<sprites::TPlay>(engine, 1)),
+      thing(SpriteAt<sprites::TThing>(engine, 2)),
+      door(SpriteAt<sprites::TDoor>(engine, 3)),
+      menu(SpriteAt<sprites::TMenu>(engine, 4)),
+      bag(SpriteAt<sprites::TBag>(engine, 5)) {}
 
 }  // namespace testing_support

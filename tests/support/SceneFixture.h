@@ -1,18 +1,20 @@
-// The scene as the main window builds it, without the window: a SceneHost
-// with the scene state, twenty synthetic image items, the wave list on a
-// recording sound device, the stage timer on a fake clock, a drawing surface
-// on an in-memory display, and the six sprites created by the program's own
-// start-up routine. Tests drive it with the same inputs the window gets, into
-// the same routines: mouse moves and presses, frames, stage-timer ticks, F1
-// and F2.
+// The scene in the real main window, TForm1 on the in-memory ports: the
+// twenty image items read from synthetic pictures, the wave list on a
+// recording sound device, the stage timer on a fake clock, the drawing
+// surface on an in-memory display. Tests drive it with the inputs the
+// window gets, into its own handlers: mouse moves and presses, frames,
+// stage-timer ticks, F1 and F2.
 //
 // Every pattern of every item is painted in a colour of its own, so SeenAt
 // tells from a pixel of the back surface which item and pattern lies on top.
 //
-// Core-level support: the platform core and the scene library, nothing else.
+// Core-level support: the platform core, the scene and the window's
+// library, nothing of SDL.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,13 +28,13 @@
 #include "platform/Timers.h"
 #include "scene/Actions.h"
 #include "scene/SceneState.h"
-#include "sprites/SceneHost.h"
-#include "sprites/SceneSprites.h"
+#include "shell/Unit3.h"
 #include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
 #include "support/FakeClock.h"
 #include "support/MemoryDevices.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -67,25 +69,31 @@ std::ostream& operator<<(std::ostream& os, const Seen& seen);
 inline std::string Stop(int waveItem) { return "stop " + std::to_string(waveItem); }
 inline std::string Loop(int waveItem) { return "loop " + std::to_string(waveItem); }
 
+// Writes the pictures of the list's file items as 24-bit bitmaps under
+// folder/Data1, by the names of the picture table.
+void WritePictureFolder(const dx::TDXImageList& images, const std::filesystem::path& folder);
+
 // ---------------------------------------------------------------------------
 // The scene
 
-class SceneFixture : public sprites::SceneHost {
+class SceneFixture {
  public:
   static constexpr int kFrameMs = 16;
 
+  // The main window built on the pictures of `imageList`, read from a
+  // folder of them as start-up reads the real ones (the shared list's is
+  // written once a process).
   explicit SceneFixture(const dx::TDXImageList& imageList = SharedSceneImages());
   SceneFixture(const SceneFixture&) = delete;
   SceneFixture& operator=(const SceneFixture&) = delete;
 
-  scene::SceneState& State() override { return state; }
-  const dx::TDXImageList& ImageList() const override { return images; }
+  // --- inputs, as the message loop passes them to the window
 
-  // --- inputs, as the main window passes them on
-
-  void MoveMouse(int x, int y) { scene::DXDraw1MouseMove(state, x, y); }
+  void MoveMouse(int x, int y) { form.DXDraw1MouseMove(0, x, y); }
   // A press on whatever HotSpot the last frame left.
-  void Press(dx::TShiftState shift = dx::ssLeft) { scene::DXDraw1MouseDown(state, devices, shift); }
+  void Press(dx::TShiftState shift = dx::ssLeft) {
+    form.DXDraw1MouseDown(dx::TMouseButton::mbLeft, shift, state.MouseX, state.MouseY);
+  }
   // A press where the cursor stands on `code`, without a frame.
   void Click(int32_t code, dx::TShiftState shift = dx::ssLeft) {
     state.HotSpot = code;
@@ -97,24 +105,21 @@ class SceneFixture : public sprites::SceneHost {
     Frame();
     Press(shift);
   }
-  // A frame `ms` after the last one, through the frame timer.
-  void Frame(uint64_t ms = kFrameMs) {
-    frameClock.Advance(ms);
-    DXTimer1.Idle(true);
-  }
+  // A frame `ms` after the last one, as the frame timer calls the handler
+  // (at least 1 ms). The stage timer's clock does not move with it.
+  void Frame(uint64_t ms = kFrameMs) { form.DXTimer1Timer(int(std::max<uint64_t>(ms, 1))); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
-  // Time passing for the stage timer (its clock is not the frames'), which
-  // ticks if a period ends in it.
+  // Time passing for the stage timer, which ticks if a period ends in it.
   void Wait(uint64_t ms) {
     clock.Advance(ms);
     Timer1.Poll();
   }
   void Tick() { Wait(1000); }
   // The main window's F1 and F2.
-  void F1() { scene::ThresholdKey(state, dx::VK_F1); }
-  void F2() { scene::ThresholdKey(state, dx::VK_F2); }
+  void F1() { Key(dx::VK_F1); }
+  void F2() { Key(dx::VK_F2); }
 
   // --- what to look at
 
@@ -122,23 +127,27 @@ class SceneFixture : public sprites::SceneHost {
   Seen At(int x, int y) { return SeenAt(DXDraw1.Surface(), x, y); }
   const std::vector<std::string>& Sounds() const { return sound->calls; }
 
-  scene::SceneState state;
-  const dx::TDXImageList& images;
-  FakeClock clock;  // the stage timer's
-  dx::TTimer Timer1;
-  FakeClock frameClock;
-  dx::TDXTimer DXTimer1;
-  dx::TDXSound DXSound1;
-  RecordingSoundDevice* sound = nullptr;  // owned by DXSound1
-  std::vector<std::vector<uint8_t>> waveFiles;
-  dx::TDXWaveList DXWaveList1;
-  int closes = 0;  // calls of CloseMainWindow
-  scene::SceneDevices devices;
+ private:
+  void Key(int key) { form.FormKeyDown(key, 0); }
+  std::unique_ptr<shell::TForm1> Build(const dx::TDXImageList& imageList);
+  std::unique_ptr<TempDir> ownFolder_;  // for a list of the test's own
+
+ public:
+  RecordingApplication app;
   MemoryDisplay display;
   RecordingText text;
-  dx::TDXDraw DXDraw1;
-  dx::TDXSpriteEngine engine;
-  sprites::SceneSprites created;
+  FakeClock clock;                        // the stage timer's
+  RecordingSoundDevice* sound = nullptr;  // owned by the window's DXSound1
+  std::unique_ptr<shell::TForm1> window;
+  shell::TForm1& form;
+
+  scene::SceneState& state;
+  const dx::TDXImageList& images;
+  dx::TTimer& Timer1;
+  dx::TDXWaveList& DXWaveList1;
+  dx::TDXDraw& DXDraw1;
+  dx::TDXSpriteEngine& engine;
+  const int& closes;  // the window closed (CloseMainWindow)
 
   sprites::TCur& cur;
   sprites::TPlay& play;

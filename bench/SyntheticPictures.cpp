@@ -1,13 +1,11 @@
-#include "SyntheticScene.h"
+#include "SyntheticPictures.h"
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
-#include <stdexcept>
 
-#include "shell/FrameHandler.h"
-#include "sprites/SceneSprites.h"
+#include "sprites/SpriteTables.h"
 
 namespace bench {
 
@@ -130,73 +128,10 @@ dx::TPicture SyntheticPicture(int item) {
   return p;
 }
 
-std::vector<Draw> DrawsOf(const dx::TDXSpriteEngine& engine, const dx::Surface16& back) {
-  std::vector<Draw> draws;
-  engine.Look(back.ClientRect(), draws);
-  std::erase_if(draws, [](const Draw& d) { return d.Image == nullptr; });
-  return draws;
-}
-
-Overlay ThresholdOverlay(dx::ITextRenderer& text, const std::string& value) {
-  Overlay o;
-  o.X = shell::kThresholdTextX;
-  o.Y = shell::kThresholdTextY;
-  o.Pixel = dx::ToRGB565(dx::clRed);
-  o.Unlit = 0x0001;
-  o.Cell = dx::Surface16(92, 40);
-  o.Cell.Fill(o.Unlit);
-  text.TextOut(o.Cell, 0, 0, value, dx::clRed, shell::kThresholdFontSize);
-  return o;
-}
-
-SyntheticImages::SyntheticImages() {
-  for (int i = 0; i < sprites::kImageItemCount; ++i) {
-    const sprites::ImageItemData& d = sprites::kImageItems[size_t(i)];
-    dx::TPictureCollectionItem& item = List[i];
-    item.Picture = SyntheticPicture(i);
-    item.Transparent = d.Transparent;
-    item.TransparentColor = d.TransparentColor;
-    item.PatternWidth = d.PatternWidth;
-    item.PatternHeight = d.PatternHeight;
-  }
-  List.MakeDisplayCopies();
-}
-
-int PutInFrameState(const std::string& name, scene::SceneState& s) {
-  s.MouseX = 402;
-  s.MouseY = 311;
-  if (name == "title") return 16;
-  if (name == "stage0" || name == "stage7") {
-    s.ScreenNo = scene::kMainScene;
-    s.Stage = name == "stage0" ? scene::kStageStart : scene::kStageRunOut;
-    return 16;
-  }
-  if (name == "stage4") {
-    s.ScreenNo = scene::kMainScene;
-    s.Stage = scene::kStageSoundO;
-    return 700;  // 3.5 patterns into the animation
-  }
-  throw std::invalid_argument("no frame " + name);
-}
-
-SyntheticScene::SyntheticScene(const SyntheticImages& images, dx::ITextRenderer& text,
-                               const std::string& name)
-    : images_(images.List), text_(text), name_(name), draw_(display_, text) {
-  state_.Threshold = scene::kStartThreshold;
-  sprites::CreateSprites(engine_, images_);
-  draw_.Initialize();
-  shell::RunFrame(draw_, engine_, state_, PutInFrameState(name, state_));
-}
-
-Frame SyntheticScene::Make() {
-  Frame f;
-  f.Name = name_;
-  f.Back = &draw_.Surface();
-  f.Draws = DrawsOf(engine_, *f.Back);
-  if (state_.ScreenNo != scene::kTitleScreen)
-    f.Text = ThresholdOverlay(text_, shell::ThresholdText(state_));
-  f.Ours = [this] { shell::DrawFrame(draw_, engine_, state_); };
-  return f;
+dx::TDXImageList SyntheticImages() {
+  dx::TDXImageList list(sprites::kImageItemCount);
+  for (int i = 0; i < sprites::kImageItemCount; ++i) list[i].Picture = SyntheticPicture(i);
+  return list;
 }
 
 }  // namespace bench
