@@ -133,6 +133,24 @@ describe('the page around the scene', () => {
     await page.close();
   });
 
+  test('Alt+Enter takes the page into full screen and back, the scene going on', async () => {
+    const page = await sceneAt({ width: 800, height: 600 });
+    await moveTo(page, 400, 500);
+    await expectView(page, 'title', [kWhole]);
+    const altEnter = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+    };
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    // The scene shows the title as it was.
+    await expectView(page, 'title', [kWhole]);
+    await page.close();
+  });
+
   const bitmap = readFileSync(join(siteDir, 'Data1', 'C1.bmp'));
   const boxes = [
     { name: 'a missing picture', body: null, text: 'Cannot open file Data1\\C1.bmp.' },
