@@ -28,9 +28,11 @@
 //      when every row has been written already: the usual encoders write it,
 //      and a stream that stops without it has more likely been cut short)
 //                                                     else "Stream read error"
-//      (an RLE code that would write outside the picture, or move the cursor
-//      beyond its right edge or above its top row, is refused as not valid
-//      when it is met).
+//      (an RLE run that goes on past its row's end is cut at the row's end,
+//      as other readers do: ImageMagick, for one, encodes each row's padding
+//      too; a run above the top row, or a delta that moves the cursor beyond
+//      the right edge or above the top row, is refused as not valid when it
+//      is met).
 // In short: bytes the format needs that the file lacks are a read error; bytes
 // that are there but hold values we refuse make the picture not valid.
 //
@@ -38,8 +40,10 @@
 // above; compression codes other than the ones above or for another bit count;
 // width or height 0, negative width, the height -2^31, RLE with top-down rows;
 // a palette size (biClrUsed) above 2^bits; a width or height above 16384 or more
-// than 2^24 pixels (16384 by 1024; 64 MB decoded), checked in 64 bits before
-// anything is allocated. An index beyond the palette reads as black.
+// than 2^24 pixels (16384 by 1024; 64 MB decoded), or more pixels than the
+// caller leaves room for (the image list's budget over all its pictures),
+// checked in 64 bits before anything is allocated. An index beyond the
+// palette reads as black.
 //
 // Never used: bfSize, the reserved fields, biSizeImage (an uncompressed picture
 // is sized by its width, height and bit count, an RLE stream ends at its
@@ -91,7 +95,6 @@ constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 
 constexpr int64_t kMaxSide = 16384;
-constexpr int64_t kMaxPixels = int64_t(1) << 24;
 constexpr int64_t kRleFreePixels = int64_t(1) << 16;
 constexpr int64_t kRlePixelsPerByte = 1024;
 
@@ -129,7 +132,7 @@ struct Info {
 };
 
 // Step 6 of the header block: every value is present, now judge them.
-Info ParseInfo(const uint8_t* h, uint32_t infoSize) {
+Info ParseInfo(const uint8_t* h, uint32_t infoSize, int64_t mostPixels) {
   Info info;
   uint32_t planes;
   uint32_t clrUsed = 0;
@@ -181,7 +184,7 @@ Info ParseInfo(const uint8_t* h, uint32_t infoSize) {
   if (info.Rle() && info.topDown) NotValid();
   if (info.width <= 0 || info.height <= 0) NotValid();
   if (info.width > kMaxSide || info.height > kMaxSide) NotValid();
-  if (info.width * info.height > kMaxPixels) NotValid();
+  if (info.width * info.height > std::min(kMostPicturePixels, mostPixels)) NotValid();
   if (info.bits <= 8) {
     const uint32_t full = uint32_t(1) << info.bits;
     if (clrUsed > full) NotValid();
@@ -314,7 +317,9 @@ struct Masked {
 
 // RLE rows run bottom-up; y counts them from the bottom. The cursor may stand
 // at x == width (after a run that ends the row) and at y == height (after the
-// last row's end-of-line), but nothing is written there.
+// last row's end-of-line), but nothing is written there. A run's pixels past
+// the row's end are dropped, its bytes read all the same, and the cursor
+// stops at the row's end.
 void DecodeRle(Stream& s, int bits, const Palette& pal, TPicture& pic) {
   const int64_t w = pic.Width, h = pic.Height;
   int64_t x = 0, y = 0;
@@ -322,15 +327,16 @@ void DecodeRle(Stream& s, int bits, const Palette& pal, TPicture& pic) {
     const uint8_t count = s.Byte();
     const uint8_t value = s.Byte();
     if (count > 0) {
-      if (y >= h || x + count > w) NotValid();
+      if (y >= h) NotValid();
+      const int n = int(std::min<int64_t>(count, w - x));
       TColor* dst = PictureRow(pic, int(h - 1 - y)) + x;
       if (bits == 8) {
-        std::fill(dst, dst + count, pal[value]);
+        std::fill(dst, dst + n, pal[value]);
       } else {
         const TColor two[2] = {pal[value >> 4], pal[value & 15]};
-        for (int k = 0; k < count; ++k) dst[k] = two[k & 1];
+        for (int k = 0; k < n; ++k) dst[k] = two[k & 1];
       }
-      x += count;
+      x += n;
       continue;
     }
     switch (value) {
@@ -350,16 +356,17 @@ void DecodeRle(Stream& s, int bits, const Palette& pal, TPicture& pic) {
         break;
       }
       default: {  // absolute run of `value` pixels, padded to an even byte count
-        if (y >= h || x + value > w) NotValid();
+        if (y >= h) NotValid();
         const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
         const uint8_t* src = s.Take(bytes + (bytes & 1));
+        const int n = int(std::min<int64_t>(value, w - x));
         TColor* dst = PictureRow(pic, int(h - 1 - y)) + x;
         if (bits == 8) {
-          for (int k = 0; k < value; ++k) dst[k] = pal[src[k]];
+          for (int k = 0; k < n; ++k) dst[k] = pal[src[k]];
         } else {
-          for (int k = 0; k < value; ++k) dst[k] = pal[(src[k >> 1] >> ((k & 1) ? 0 : 4)) & 15];
+          for (int k = 0; k < n; ++k) dst[k] = pal[(src[k >> 1] >> ((k & 1) ? 0 : 4)) & 15];
         }
-        x += value;
+        x += n;
         break;
       }
     }
@@ -410,7 +417,7 @@ size_t BitmapFile::Read(uint64_t offset, std::span<uint8_t> out) {
   return done;
 }
 
-TPicture DecodeBitmap(BitmapSource& file) {
+TPicture DecodeBitmap(BitmapSource& file, int64_t mostPixels) {
   const uint64_t size = file.Size();
   auto need = [size](uint64_t end) {
     if (end > size) ReadError();
@@ -434,7 +441,7 @@ TPicture DecodeBitmap(BitmapSource& file) {
   if (!KnownInfoSize(infoSize)) NotValid();
   fetch(kFileHeaderSize + infoSize);
   const uint8_t* header = &head[kFileHeaderSize];
-  const Info info = ParseInfo(header, infoSize);
+  const Info info = ParseInfo(header, infoSize, mostPixels);
   uint64_t end = kFileHeaderSize + infoSize;
 
   std::array<uint32_t, 3> masks{0x7C00, 0x03E0, 0x001F};
@@ -501,14 +508,14 @@ TPicture DecodeBitmap(BitmapSource& file) {
   return pic;
 }
 
-TPicture DecodeBitmap(std::span<const uint8_t> file) {
+TPicture DecodeBitmap(std::span<const uint8_t> file, int64_t mostPixels) {
   BitmapMemory memory(file);
-  return DecodeBitmap(memory);
+  return DecodeBitmap(memory, mostPixels);
 }
 
-TPicture LoadBitmapFile(const std::string& name) {
+TPicture LoadBitmapFile(const std::string& name, int64_t mostPixels) {
   BitmapFile file(PicturePath(name), "Cannot open file " + name);
-  return DecodeBitmap(file);
+  return DecodeBitmap(file, mostPixels);
 }
 
 }  // namespace dx

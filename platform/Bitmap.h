@@ -78,16 +78,21 @@ class BitmapFile final : public BitmapSource {
   std::string openError_;
 };
 
+// The most pixels one picture may have: 16384 by 1024.
+inline constexpr int64_t kMostPicturePixels = int64_t(1) << 24;
+
 // Decodes a .bmp file. Throws EReadError or EInvalidGraphic, and what the
-// source's Read throws.
-TPicture DecodeBitmap(BitmapSource& file);
+// source's Read throws. A picture of more than mostPixels pixels (or of
+// kMostPicturePixels, whichever is fewer) is not valid, found from its header
+// before anything is allocated.
+TPicture DecodeBitmap(BitmapSource& file, int64_t mostPixels = kMostPicturePixels);
 // The same for a complete file image in memory.
-TPicture DecodeBitmap(std::span<const uint8_t> file);
+TPicture DecodeBitmap(std::span<const uint8_t> file, int64_t mostPixels = kMostPicturePixels);
 
 // Reads the file named as written in the picture table (backslashes are folder
 // separators, below the folder PicturePath chooses) and decodes it. Throws
 // EFOpenError("Cannot open file <name>") with the name exactly as given, or
 // what DecodeBitmap throws.
-TPicture LoadBitmapFile(const std::string& name);
+TPicture LoadBitmapFile(const std::string& name, int64_t mostPixels = kMostPicturePixels);
 
 }  // namespace dx

@@ -246,20 +246,23 @@ void BlitPattern(Surface16& dest, const TRect& destRect, const Surface16& src, c
   }
 }
 
-KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key) : key_(key) {
+KeyedRuns::KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key, size_t mostRecords)
+    : key_(key) {
   rowFirst_.push_back(0);
   if (!InsideOf(pattern, src) || pattern.Width() <= 0 || pattern.Height() <= 0) return;
-  width_ = pattern.Width();
-  height_ = pattern.Height();
+  const int width = pattern.Width(), height = pattern.Height();
   auto row = [&](int y) { return src.Row(pattern.Top + y) + pattern.Left; };
   // Counted first, so that each array is made once at its size: the display
   // copies of all pictures are made at start-up, before the first frame.
   size_t runs = 0, pixels = 0;
-  for (int y = 0; y < height_; ++y)
-    ForEachRun(row(y), width_, key, [&](int, int length) {
+  for (int y = 0; y < height; ++y)
+    ForEachRun(row(y), width, key, [&](int, int length) {
       ++runs;
       pixels += size_t(length);
     });
+  if (runs + size_t(height) + 1 > mostRecords) return;
+  width_ = width;
+  height_ = height;
   rowFirst_.reserve(size_t(height_) + 1);
   rowPixels_.reserve(size_t(height_));
   runs_.reserve(runs);

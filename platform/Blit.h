@@ -33,8 +33,11 @@ class KeyedRuns {
   };
 
   KeyedRuns() = default;
-  // An empty form (no runs) when the pattern does not lie inside src.
-  KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key);
+  // An empty form (no runs, Width() 0) when the pattern does not lie inside
+  // src, or when it would take more than mostRecords runs and rows together
+  // (counted before anything is made).
+  KeyedRuns(const Surface16& src, const TRect& pattern, uint16_t key,
+            size_t mostRecords = SIZE_MAX);
 
   uint16_t Key() const { return key_; }
   int Width() const { return width_; }

@@ -86,8 +86,9 @@ class TDXDraw {
   // after a failure the surface stays unusable (never retried).
   void Initialize();
   bool Initialized() const { return initialized_; }
-  // Whether a frame can be drawn; restores lost surfaces (cleared, pictures
-  // converted again) where that can be done.
+  // Whether a frame can be drawn; restores lost surfaces where that can be
+  // done: cleared, and the image lists' copies brought up to date (pictures
+  // set since are converted; the copies in memory were never lost).
   bool CanDraw();
 
   Surface16& Surface() { return back_; }

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
-          libfontconfig-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
+          libfontconfig-dev libfreetype-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
           libdecor-0-plugin-1-cairo)
 # The browser build (scripts/web.sh) and its tests, which the test command
 # runs too: emscripten, GoogleTest's source for its em++ build, node and its
@@ -27,8 +27,10 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
              x11-xserver-utils)
   # The suite also builds the Debian package (dpkg-dev and file find its
-  # library dependencies) and validates the desktop entry and the metainfo.
-  packages+=(dpkg-dev file desktop-file-utils appstream)
+  # library dependencies) and checks it with lintian, and validates the
+  # desktop entry and the metainfo. The text's tests take URW's dingbat face
+  # (D050000L) for a machine whose fonts have no digits.
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream fonts-urw-base35)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
-// Program entry: --help and --version answer before the display or SDL is
-// touched; otherwise initialise the application, build the main window and
-// run the message loop. Any other argument is ignored.
+// Program entry: the command line is read before the display, the sound or
+// any file is touched (--help and --version answer, anything else is refused
+// as other programs refuse it); then initialise the application, build the
+// main window and run the message loop.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ void PrintHelp(const std::string& title) {
       "A small full-screen point-and-click scene: it takes the display at 800x600,\n"
       "draws its own cursor and plays short looping sounds.\n"
       "\n"
-      "Usage: %s [--help | --version]\n"
+      "Usage: %s [-h | --help | -V | --version]\n"
       "\n"
       "Click the start button on the title screen, then the marked places of each\n"
       "picture; the cursor changes over every place that can be clicked. The red\n"
@@ -52,20 +53,51 @@ void PrintHelp(const std::string& title) {
   }
 }
 
+// What the command line asks for. Long options are matched whole: GNU's
+// abbreviations ("--he") and values ("--help=x") are refused.
+enum class Request { Run, Help, Version, Refused };
+
+// Read in order: the first of --help and --version answers; the first
+// unknown option or argument (everything after "--" is an argument) is named
+// on standard error with the usual hint, and the program ends with 2 as
+// getopt's users do.
+Request ReadCommandLine(int argc, char** argv, const std::string& title) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded) {
+      if (arg == "-h" || arg == "--help") return Request::Help;
+      if (arg == "-V" || arg == "--version") return Request::Version;
+      if (arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+    }
+    if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
+      std::fprintf(stderr, "%s: unrecognized option '%s'\n", title.c_str(), argv[i]);
+    else
+      std::fprintf(stderr, "%s: unexpected argument '%s'\n", title.c_str(), argv[i]);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", title.c_str());
+    return Request::Refused;
+  }
+  return Request::Run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string title = dx::ApplicationTitle(argv[0]);
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
+  switch (ReadCommandLine(argc, argv, title)) {
+    case Request::Help:
       PrintHelp(title);
       return 0;
-    }
-    if (arg == "--version") {
+    case Request::Version:
       PrintVersion(title);
       return 0;
-    }
+    case Request::Refused:
+      return 2;
+    case Request::Run:
+      break;
   }
 
   // Before anything else, while the program is one thread: the guardian of

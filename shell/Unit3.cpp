@@ -75,7 +75,7 @@ void TForm1::FormCreate() {
   scene::ResetScene(Scene, DXWaveList1, Timer1);
   for (int i = 0; i < kImageItemCount; ++i)
     if (kImageItems[size_t(i)].File != nullptr)
-      DXImageList1[i].LoadFromFile(kImageItems[size_t(i)].File);
+      DXImageList1.LoadFromFile(i, kImageItems[size_t(i)].File);
   CreateSprites(DXSpriteEngine1, DXImageList1);
 }
 

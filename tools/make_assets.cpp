@@ -28,6 +28,7 @@
 #include "assets/Catalogue.h"
 #include "assets/Checks.h"
 #include "assets/Files.h"
+#include "assets/Font.h"
 #include "assets/Icons.h"
 #include "assets/Preview.h"
 #include "assets/Sounds.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(path.parent_path());
     WriteFile(path.string(), EncodePng(icon.img));
   }
+  WriteFile(root + "/data/Icon.bmp", EncodeBmpWithAlpha(WindowIcon(icons).img));
+  WriteFile(root + "/data/Face.bmp", EncodeBmp(MakeFace()));
 
   for (const Picture& p : pics) {
     long clear = 0;

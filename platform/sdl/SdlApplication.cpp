@@ -183,17 +183,24 @@ void SdlApplication::OnWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       display_.FocusGained();
+      display_.RedrawWhole();
       loop_.Post({TLoopEvent::Kind::Activate});
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      display_.FocusLost();
       loop_.Post({TLoopEvent::Kind::Deactivate});
       heldButtons_ = 0;
       break;
     case SDL_WINDOWEVENT_CLOSE:
       loop_.Post({TLoopEvent::Kind::Close});
       break;
+    // After each of these the window may not show the last frame.
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-      display_.Repaint();
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      display_.RedrawWhole();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       display_.Resized(e.data1, e.data2);
@@ -234,6 +241,9 @@ void SdlApplication::TakeEvents() {
         break;
       case SDL_WINDOWEVENT:
         OnWindowEvent(e.window);
+        break;
+      case SDL_DISPLAYEVENT:
+        display_.RedrawWhole();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:

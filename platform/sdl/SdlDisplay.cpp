@@ -7,11 +7,25 @@
 #include <thread>
 
 #include "platform/sdl/ModeGuardian.h"
+#include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/SdlVideo.h"
+
+namespace stored {
+extern const uint8_t kWindowIcon[];
+extern const size_t kWindowIconSize;
+}  // namespace stored
 
 namespace dx {
 
 namespace {
+
+// The 64 px icon the desktop shows for the window (task bar, Alt+Tab), from
+// the program's own copy of it: a 32-bit bitmap with its alpha channel.
+void SetProgramIcon(SDL_Window* window) {
+  SdlSurfacePtr icon(
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(stored::kWindowIcon, int(stored::kWindowIconSize)), 1));
+  if (icon) SDL_SetWindowIcon(window, icon.get());
+}
 
 uint64_t NowNs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -72,6 +86,7 @@ void SdlDisplay::ShowWindow(const std::string& caption, int width, int height, i
   window_.reset(
       SDL_CreateWindow(caption.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
   if (!window_) throw EDirectDrawError("DirectDraw cannot be initialized");
+  SetProgramIcon(window_.get());
   // Take the keyboard: the main window keeps the focus for the whole run.
   SDL_RaiseWindow(window_.get());
 }
@@ -118,6 +133,12 @@ bool SdlDisplay::TakeFullScreen() {
       break;
     }
   }
+  // The window covers the mode before it goes full screen, as when it was
+  // made: without a window manager nothing else gives a window in full screen
+  // the whole screen, and SDL would take it for the mode's size all the same.
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) == 0)
+    SDL_SetWindowSize(window_.get(), std::max(frameWidth_, chosen->Width),
+                      std::max(frameHeight_, chosen->Height));
   if ((!fixedMode_ && SDL_SetWindowDisplayMode(window_.get(), &sdlMode_) != 0) ||
       !EnterFullScreen())
     return false;
@@ -145,7 +166,14 @@ void SdlDisplay::NoteModeGivenBack() {
     guardian_->ModeRestored();
 }
 
+void SdlDisplay::FocusLost() {
+  focused_ = false;
+  KeepPointerOverFrame(false);
+}
+
 void SdlDisplay::FocusGained() {
+  focused_ = true;
+  if (open_ && !lost_) KeepPointerOverFrame(true);
   if (!open_ || !window_ || fixedMode_ || !fullScreen_) return;
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   SDL_DisplayMode now{};
@@ -160,6 +188,7 @@ void SdlDisplay::FocusGained() {
 
 void SdlDisplay::ToggleWindow() {
   if (!open_ || !window_) return;
+  KeepPointerOverFrame(false);
   if (fullScreen_) {
     // Leaving full screen gives the desktop its own mode back.
     SDL_SetWindowFullscreen(window_.get(), 0);
@@ -176,7 +205,6 @@ void SdlDisplay::ToggleWindow() {
     SDL_SetWindowSize(window_.get(), w, h);
     const int centred = int(SDL_WINDOWPOS_CENTERED_MASK | unsigned(std::max(display, 0)));
     SDL_SetWindowPosition(window_.get(), centred, centred);
-    SDL_SetWindowMouseRect(window_.get(), nullptr);
   } else {
     SDL_SetWindowResizable(window_.get(), SDL_FALSE);
     SDL_SetWindowBordered(window_.get(), SDL_FALSE);
@@ -201,9 +229,10 @@ std::optional<TPoint> SdlDisplay::PointerAt(int x, int y) {
   const TRect& shown = view_.Shown();
   // SDL moves positions outside the rectangle the pointer is kept in onto
   // its edge, so a pointer put beside the frame by other means than moving
-  // it there (a warp) would be taken for one on the frame's edge. On the
-  // edge, the pointer's true place decides.
-  if (fullScreen_ && !view_.Unscaled() && VideoOnX11() &&
+  // it there (a warp) would be taken for one on the frame's edge; and in a
+  // window it moves the place where the pointer left the window onto the
+  // window's edge. On the edge, the pointer's true place decides.
+  if ((!fullScreen_ || !view_.Unscaled()) && VideoOnX11() &&
       (x <= shown.Left || x >= shown.Right - 1 || y <= shown.Top || y >= shown.Bottom - 1)) {
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
@@ -236,14 +265,22 @@ bool SdlDisplay::Restore() {
       scaled_.assign(size_t(shown.Width()) * size_t(shown.Height()), 0);
     }
   }
-  // In full screen the pointer stays over the frame; beside it there is
-  // nothing to point at.
-  const SDL_Rect over{shown.Left, shown.Top, shown.Width(), shown.Height()};
-  SDL_SetWindowMouseRect(window_.get(), fullScreen_ && !view_.Unscaled() ? &over : nullptr);
+  KeepPointerOverFrame(true);
   SDL_FillRect(screen, nullptr, 0);
   SDL_UpdateWindowSurface(window_.get());
   lost_ = false;
   return true;
+}
+
+void SdlDisplay::KeepPointerOverFrame(bool keep) {
+  if (!window_) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool wayland = driver != nullptr && std::string(driver) == "wayland";
+  const TRect& shown = view_.Shown();
+  const SDL_Rect over{shown.Left, shown.Top, shown.Width(), shown.Height()};
+  const bool confine =
+      keep && fullScreen_ && surfaceWidth_ > 0 && !view_.Unscaled() && (focused_ || !wayland);
+  SDL_SetWindowMouseRect(window_.get(), confine ? &over : nullptr);
 }
 
 uint64_t SdlDisplay::NextRefresh(uint64_t nowNs) const {
@@ -323,7 +360,9 @@ void SdlDisplay::PresentNow(const Surface16& frame, const std::vector<TRect>& ch
   }
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
   shownRects_.clear();
-  if (fullPresents_) {
+  shownFrame_ = &frame;
+  if (fullPresents_ || stale_) {
+    stale_ = false;
     shownRects_.push_back(Put(frame, {0, 0, frameWidth_, frameHeight_}, screen));
   } else {
     for (const TRect& r : changed)
@@ -335,16 +374,30 @@ void SdlDisplay::PresentNow(const Surface16& frame, const std::vector<TRect>& ch
   ++presents_;
 }
 
-void SdlDisplay::Repaint() {
+void SdlDisplay::RedrawWhole() {
+  stale_ = true;
   if (!window_ || lost_) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) return;
-  if (!open_) SDL_FillRect(screen, nullptr, 0);
-  SDL_UpdateWindowSurface(window_.get());
+  if (!open_) {
+    // Before the display is open (a box at the start): black.
+    SDL_FillRect(screen, nullptr, 0);
+    SDL_UpdateWindowSurface(window_.get());
+    return;
+  }
+  // A surface of another size or format: lost, made again at the next frame.
+  if (screen->format->format != formatOfMode_ || screen->w != surfaceWidth_ ||
+      screen->h != surfaceHeight_) {
+    lost_ = true;
+    return;
+  }
+  if (shownFrame_ != nullptr) PresentNow(*shownFrame_, {});
 }
 
 void SdlDisplay::Close() {
   if (!window_) return;
+  KeepPointerOverFrame(false);
+  shownFrame_ = nullptr;
   // Leaving full screen gives the desktop its own mode back.
   SDL_SetWindowFullscreen(window_.get(), 0);
   if (open_ && fullScreen_) NoteModeGivenBack();

@@ -54,21 +54,32 @@ class SdlDisplay : public IDisplayDevice {
   void Close() override;
 
   // Called by the message loop for events that invalidate the window's
-  // surfaces (render-target and device resets, size changes, restores).
+  // surfaces (render-target and device resets, restores).
   void MarkLost() { lost_ = true; }
   // Called for a size change of the window: the surfaces are lost when the
   // window's surface no longer has the size it was made with (the change
-  // that follows our own switch to full screen loses nothing).
+  // that follows our own switch to full screen loses nothing); either way
+  // the window is shown whole again (RedrawWhole).
   void Resized(int width, int height) {
     if (width != surfaceWidth_ || height != surfaceHeight_) lost_ = true;
+    RedrawWhole();
   }
-  // Called by the message loop when part of the window was uncovered (a box
-  // or another window went away): shows the last frame again, or black where
-  // no frame can be shown, so nothing stale stays there while frames pause.
-  void Repaint();
+  // Called by the message loop for every event after which the window may
+  // no longer show the frame presented last: the window shown, uncovered,
+  // moved or resized (by a window manager too), restored or maximized, the
+  // focus back, a display changed. A window manager that frames the window
+  // maps it again and sends it a size of its own, and SDL makes the window's
+  // surface anew after every size it is told of, the same size too: the new
+  // surface is blank. So the last frame is shown whole at once, and the next
+  // present is whole as well (frames may be paused, or show nothing new, and
+  // would leave the window as it is); a surface of another size is lost.
+  void RedrawWhole();
   // Called by the message loop when another client destroyed the main
   // window: it is destroyed at the end with that in mind.
   void WindowGone() { gone_ = true; }
+  // Called by the message loop when the main window lost the focus: on
+  // Wayland the pointer is set free (see KeepPointerOverFrame).
+  void FocusLost();
   // Called by the message loop when the main window has the focus again. On
   // an X server without a window manager SDL gave the desktop its mode back
   // when the focus went, but nothing restores the window, so SDL does not
@@ -111,6 +122,12 @@ class SdlDisplay : public IDisplayDevice {
   bool TakeFullScreen();
   // Takes the full-screen mode chosen; false when SDL refuses it.
   bool EnterFullScreen();
+  // In scaled full screen the pointer is kept over the frame; beside it there
+  // is nothing to point at. On Wayland only while the window has the focus.
+  // Let go before the window leaves full screen or is destroyed: Weston 10
+  // aborts when a window leaves full screen or goes while the pointer is
+  // confined to it.
+  void KeepPointerOverFrame(bool keep);
   // Tells the guardian when the desktop has its own mode again.
   void NoteModeGivenBack();
   // Copies the frame's rectangle (frame pixels) onto the window's surface,
@@ -143,6 +160,13 @@ class SdlDisplay : public IDisplayDevice {
   std::vector<uint32_t> scaled_;      // a scaled rectangle before it is converted
   std::vector<SDL_Rect> shownRects_;  // what the last present pushed
   bool fullPresents_ = false;
+  // The next present shows the whole frame: the window may not show the
+  // last one any more.
+  bool stale_ = false;
+  // The frame presented last (the drawing surface's back surface, which
+  // holds it until the next frame is composed), for RedrawWhole.
+  const Surface16* shownFrame_ = nullptr;
+  bool focused_ = true;
   uint64_t presents_ = 0;
   // Refreshes come at gridNs_ + k * periodNs_; the last present went out at
   // the refresh numbered lastRefresh_.

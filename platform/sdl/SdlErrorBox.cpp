@@ -47,9 +47,24 @@ void DrawStopIcon(SDL_Surface* s, int left, int top) {
     }
 }
 
+// The built-in face's scale where no installed face has the box's characters:
+// capitals as tall as those of the 15-pixel face otherwise used.
+constexpr int kBuiltInScale = 2;
+
 void Blit(SDL_Surface* dest, TTF_Font* font, const std::string& text, SDL_Color color, int x,
           int y) {
-  if (font == nullptr) return;
+  if (font == nullptr) {
+    const BuiltInFace& face = ProgramFace();
+    const uint32_t ink = SDL_MapRGB(dest->format, color.r, color.g, color.b);
+    const int w = BuiltInFace::Width(text, kBuiltInScale), h = BuiltInFace::Height(kBuiltInScale);
+    for (int row = 0; row < h; row += kBuiltInScale)
+      for (int col = 0; col < w; col += kBuiltInScale)
+        if (face.Ink(text, kBuiltInScale, col, row)) {
+          SDL_Rect px{x + col, y + row, kBuiltInScale, kBuiltInScale};
+          SDL_FillRect(dest, &px, ink);
+        }
+    return;
+  }
   SdlSurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), color));
   if (!rendered) return;
   SDL_Rect at{x, y, rendered->w, rendered->h};
@@ -78,7 +93,7 @@ void Draw(SDL_Window* window, TTF_Font* font, const Layout& layout, const std::s
   SDL_FillRect(s, &layout.button, SDL_MapRGB(s->format, 90, 90, 90));
   SDL_Rect face{layout.button.x + 1, layout.button.y + 1, layout.button.w - 2, layout.button.h - 2};
   SDL_FillRect(s, &face, SDL_MapRGB(s->format, 250, 250, 250));
-  int tw = 0, th = 0;
+  int tw = BuiltInFace::Width("OK", kBuiltInScale), th = BuiltInFace::Height(kBuiltInScale);
   if (font != nullptr) TTF_SizeUTF8(font, "OK", &tw, &th);
   Blit(s, font, "OK", {0, 0, 0, 255}, layout.button.x + (layout.button.w - tw) / 2,
        layout.button.y + (layout.button.h - th) / 2);
@@ -96,20 +111,25 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
     ToStandardError(caption, text);
     return;
   }
+  // A face that has every character of the box, else the built-in one; then
+  // the message also goes to standard error, where it can be read whole.
   const bool ttf = TTF_Init() == 0;
-  const std::string fontFile = FindFontFile("sans-serif");
-  TtfFontPtr font(ttf && !fontFile.empty() ? TTF_OpenFont(fontFile.c_str(), 15) : nullptr);
+  const std::optional<InstalledFace> face =
+      FindFace({"sans-serif", "DejaVu Sans"}, caption + text + "OK");
+  TtfFontPtr font(ttf && face ? TTF_OpenFont(face->file.c_str(), 15) : nullptr);
+  if (!font) ToStandardError(caption, text);
 
   const std::vector<std::string> lines = Lines(text);
-  const int lineHeight = font ? TTF_FontLineSkip(font.get()) : 18;
+  const int lineHeight =
+      font ? TTF_FontLineSkip(font.get()) : BuiltInFace::Height(kBuiltInScale) - kBuiltInScale;
+  const auto width = [&](const std::string& s) {
+    int w = BuiltInFace::Width(s, kBuiltInScale), h = 0;
+    if (font) TTF_SizeUTF8(font.get(), s.c_str(), &w, &h);
+    return w;
+  };
   int textWidth = 0;
-  for (const auto& line : lines) {
-    int w = int(line.size()) * 8, h = 0;
-    if (font) TTF_SizeUTF8(font.get(), line.c_str(), &w, &h);
-    textWidth = std::max(textWidth, w);
-  }
-  int captionWidth = int(caption.size()) * 8, h = 0;
-  if (font) TTF_SizeUTF8(font.get(), caption.c_str(), &captionWidth, &h);
+  for (const auto& line : lines) textWidth = std::max(textWidth, width(line));
+  const int captionWidth = width(caption);
   Layout layout{};
   layout.width = std::max({kMargin * 3 + kIconSize + textWidth, captionWidth + 24, 240});
   const int bodyHeight = std::max(kIconSize, int(lines.size()) * lineHeight + 12);
@@ -121,9 +141,9 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
       caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, layout.width, layout.height,
       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
   if (!window) {
+    if (font) ToStandardError(caption, text);
     font.reset();
     if (ttf) TTF_Quit();
-    ToStandardError(caption, text);
     return;
   }
   if (owner != nullptr) SDL_SetWindowModalFor(window.get(), owner);

@@ -120,6 +120,12 @@ bool StartVideo(const std::string& programTitle, std::string& why) {
   // pointer, and does so on its own when a window with the pointer hidden
   // over it goes to full screen; the scene would then get no more motion.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0", SDL_HINT_DEFAULT);
+  // The class the desktop knows the windows by, the desktop entry's
+  // StartupWMClass: both fields of X's WM_CLASS, and Wayland's app id. SDL
+  // reads them from its environment variables when video starts (no hint),
+  // so they are set there, unless the user has set them.
+  setenv("SDL_VIDEO_X11_WMCLASS", "project3", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "project3", 0);
   if (!StartDisplayDriver(why)) return false;
   if (VideoOnX11()) {
     // Window surfaces straight to the X server, not through a GPU texture:

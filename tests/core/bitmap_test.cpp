@@ -362,39 +362,72 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // RLE streams that leave the picture, end early, or are just inside
 
+// The pixels of the 4 by 2 picture below, top row first.
+constexpr TColor kB = 0x0000FF, kG = 0x00FF00, k0 = dx::clBlack;
+
 struct RleCase {
   const char* name;
   int bits;  // 8 or 4
   std::vector<uint8_t> stream;
   Result want;
+  // For a picture, its pixels top-down where the case gives them.
+  std::vector<TColor> pixels = {};
 };
 
 class BitmapRleStream : public ::testing::TestWithParam<RleCase> {};
 
-// A 4 by 2 picture with a palette of 2.
+// A 4 by 2 picture with a palette of 2: blue, lime.
 TEST_P(BitmapRleStream, GivesItsResult) {
   const RleCase& c = GetParam();
   Bmp b{.width = 4,
         .height = 2,
         .bitCount = uint16_t(c.bits),
         .compression = c.bits == 8 ? bmp::kBiRle8 : bmp::kBiRle4};
-  b.palette = {0x0000FF, 0x00FF00};
+  b.palette = {kB, kG};
   b.clrUsed = 2;
   b.pixels = c.stream;
-  EXPECT_EQ(Decode(bmp::Encode(b)), c.want);
+  const std::vector<uint8_t> file = bmp::Encode(b);
+  ASSERT_EQ(Decode(file), c.want);
+  if (!c.pixels.empty()) {
+    EXPECT_EQ(dx::DecodeBitmap(file).Pixels, c.pixels);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rle8, BitmapRleStream,
     ::testing::Values(
-        RleCase{"RunPastRowEnd", 8, {0x05, 0x01, 0x00, 0x01}, kInvalid},
-        RleCase{"RunAfterFullRow", 8, {0x04, 0x01, 0x01, 0x01, 0x00, 0x01}, kInvalid},
+        // Runs past the row's end are cut there; the cursor stays at the end.
+        RleCase{"RunPastRowEndIsCut",
+                8,
+                {0x05, 0x01, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kG, kG, kG, kG}},
+        RleCase{"RunAfterFullRowWritesNothing",
+                8,
+                {0x04, 0x01, 0x01, 0x00, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kG, kG, kG, kG}},
+        RleCase{"CutRunThenNextRow",
+                8,
+                {0x06, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x01},
+                Result::Picture,
+                {kG, kG, k0, k0, kB, kB, kB, kB}},
+        RleCase{"AbsolutePastRowEndIsCut",
+                8,
+                {0x00, 0x05, 1, 0, 1, 0, 1, 0, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kG, kB, kG, kB}},
+        RleCase{"AbsoluteAfterPartRowIsCut",
+                8,
+                {0x02, 0x01, 0x00, 0x03, 0, 0, 0, 0, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kG, kG, kB, kB}},
+        // Cut runs that are then short of bytes.
+        RleCase{"CutRunThenTruncated", 8, {0x05, 0x01}, kRead},
+        RleCase{"CutAbsoluteMissingData", 8, {0x00, 0x05, 1, 1, 1, 1}, kRead},
         RleCase{"RunAboveTopRow", 8, {0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}, kInvalid},
         RleCase{
             "EndOfLineAboveTopRow", 8, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, kInvalid},
-        RleCase{"AbsolutePastRowEnd", 8, {0x00, 0x05, 1, 1, 1, 1, 1, 0, 0x00, 0x01}, kInvalid},
-        RleCase{
-            "AbsoluteAfterPartRow", 8, {0x02, 0x01, 0x00, 0x03, 1, 1, 1, 0, 0x00, 0x01}, kInvalid},
         RleCase{"AbsoluteAboveTopRow",
                 8,
                 {0x00, 0x02, 0x00, 0x02, 0x00, 0x03, 1, 1, 1, 0, 0x00, 0x01},
@@ -407,8 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x00, 0x02, 0x00, 0x02, 0x01, 0x01, 0x00, 0x01},
                 kInvalid},
         // Refused values win over missing bytes met later.
-        RleCase{"OverrunThenTruncated", 8, {0x05, 0x01}, kInvalid}, RleCase{"Empty", 8, {}, kRead},
-        RleCase{"OneByte", 8, {0x00}, kRead},
+        RleCase{"DeltaPastRightEdgeThenTruncated", 8, {0x00, 0x02, 0x05, 0x00}, kInvalid},
+        RleCase{"Empty", 8, {}, kRead}, RleCase{"OneByte", 8, {0x00}, kRead},
         RleCase{"NoEndOfBitmap", 8, {0x04, 0x01, 0x00, 0x00, 0x04, 0x00}, kRead},
         RleCase{
             "EndsAfterLastEndOfLine", 8, {0x04, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00}, kRead},
@@ -430,9 +463,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Rle4, BitmapRleStream,
     ::testing::Values(
-        RleCase{"RunPastRowEnd", 4, {0x05, 0x01, 0x00, 0x01}, kInvalid},
-        RleCase{
-            "AbsolutePastRowEnd", 4, {0x00, 0x05, 0x11, 0x11, 0x10, 0x00, 0x00, 0x01}, kInvalid},
+        // A run's two colours alternate up to the row's end.
+        RleCase{"RunPastRowEndIsCut",
+                4,
+                {0x05, 0x01, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kB, kG, kB, kG}},
+        RleCase{"AbsolutePastRowEndIsCut",
+                4,
+                {0x00, 0x05, 0x11, 0x01, 0x10, 0x00, 0x00, 0x01},
+                Result::Picture,
+                {k0, k0, k0, k0, kG, kG, kB, kG}},
+        RleCase{"RunAboveTopRow", 4, {0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}, kInvalid},
+        RleCase{"DeltaPastRightEdge", 4, {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}, kInvalid},
         RleCase{"DeltaPastTop", 4, {0x00, 0x02, 0x00, 0x03, 0x00, 0x01}, kInvalid},
         RleCase{"AbsoluteMissingData", 4, {0x00, 0x04, 0x11}, kRead},
         // 3 pixels fill 2 bytes: no pad, so the next code follows at once.

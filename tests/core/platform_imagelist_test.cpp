@@ -2,13 +2,19 @@
 // conversion, and the cutting of pictures into patterns.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/ImageList.h"
 #include "platform/Surface16.h"
+#include "support/BmpFixtures.h"
 #include "support/NamedCases.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -150,7 +156,8 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
   const CutCase& c = GetParam();
   TPictureCollectionItem item;
   item.Transparent = false;
-  item.Picture = Gradient(c.picW, c.picH);
+  const TPicture picture = Gradient(c.picW, c.picH);
+  item.Picture = picture;
   item.PatternWidth = c.patW;
   item.PatternHeight = c.patH;
   // The size is known as soon as the picture is; the patterns only once the
@@ -169,7 +176,7 @@ TEST_P(PatternCutting, CellsLeftToRightThenTopToBottom) {
     item.StretchDraw(surface, surface.ClientRect(), i);
     for (int y = 0; y < want.Height(); ++y)
       for (int x = 0; x < want.Width(); ++x)
-        ASSERT_EQ(surface.At(x, y), dx::ToRGB565(item.Picture.At(want.Left + x, want.Top + y)))
+        ASSERT_EQ(surface.At(x, y), dx::ToRGB565(picture.At(want.Left + x, want.Top + y)))
             << "pattern " << i << " at " << x << "," << y;
   }
 }
@@ -269,6 +276,150 @@ TEST(ImageList, RestoreConvertsEveryItemAndIndexIsChecked) {
   EXPECT_EQ(list[2].PatternCount(), 3);
   EXPECT_THROW(list[3], std::out_of_range);
   EXPECT_THROW(list[-1], std::out_of_range);
+}
+
+// ---------------------------------------------------------------------------
+// The budget over all pictures, and what a restore redoes
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own as the working directory, with Data1 in it.
+class ImageListFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    made_ = std::make_unique<testing_support::TempDir>("imagelist_test");
+    fs::create_directories(made_->Path() / "Data1");
+    old_ = fs::current_path();
+    fs::current_path(made_->Path());
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    made_.reset();
+  }
+  // Data1/<name>: a 24-bit picture of w by h, red.
+  static std::string Write(const std::string& name, int w, int h) {
+    testing_support::Bmp b{.width = w, .height = h};
+    const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+    b.pixels.assign(stride * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.pixels[size_t(y) * stride + size_t(x) * 3 + 2] = 0xFF;
+    const std::vector<uint8_t> file = testing_support::Encode(b);
+    std::ofstream("Data1/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return "Data1\\" + name;
+  }
+
+  std::unique_ptr<testing_support::TempDir> made_;
+  fs::path old_;
+};
+
+constexpr int64_t kBudget = dx::TDXImageList::kPixelBudget;
+
+struct BudgetCase {
+  const char* name;
+  int64_t others;     // what item 0, opaque, costs beside the picture loaded
+  bool transparent;   // item 1, into which an 8 by 8 picture is loaded
+  int64_t ownBefore;  // pixels item 1's picture has before (its share goes)
+  bool loaded;
+};
+
+class ImageListBudget : public ImageListFiles, public ::testing::WithParamInterface<BudgetCase> {};
+
+// The sizes beside the picture loaded are set by hand, without pixels: the
+// budget counts sizes, so a test of it need not allocate them.
+TEST_P(ImageListBudget, APictureThatWouldCrossItIsNotValidAndChangesNothing) {
+  const BudgetCase& c = GetParam();
+  dx::TDXImageList list(2);
+  list[0].Transparent = false;
+  list[0].Picture = {int(c.others), 1, {}};
+  list[1].Transparent = c.transparent;
+  list[1].Picture = {int(c.ownBefore), 1, {}};
+  const std::string name = Write("Pic.bmp", 8, 8);
+  if (c.loaded) {
+    ASSERT_NO_THROW(list.LoadFromFile(1, name));
+    EXPECT_EQ(list[1].Picture.Width, 8);
+    EXPECT_LE(list.Cost(), kBudget);
+    EXPECT_EQ(list[1].Picture.Pixels.capacity(), 0u) << "the 32-bit pixels are not kept";
+    EXPECT_EQ(list[1].DisplaySurface().At(7, 7), 0xF800);
+  } else {
+    try {
+      list.LoadFromFile(1, name);
+      FAIL() << "loaded";
+    } catch (const dx::EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), dx::kBitmapNotValid);
+    }
+    EXPECT_EQ(list[1].Picture.Width, int(c.ownBefore)) << "the item changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageListBudget,
+    ::testing::Values(
+        // A transparent item keeps three copies: 3 * 64 = 192.
+        BudgetCase{"TransparentUnder", kBudget - 193, true, 0, true},
+        BudgetCase{"TransparentAt", kBudget - 192, true, 0, true},
+        BudgetCase{"TransparentOverByOne", kBudget - 191, true, 0, false},
+        // An opaque one keeps one.
+        BudgetCase{"OpaqueAt", kBudget - 64, false, 0, true},
+        BudgetCase{"OpaqueOverByOne", kBudget - 63, false, 0, false},
+        // The picture an item had is replaced, so its share is free again.
+        BudgetCase{"ReplacingFreesTheOldShare", kBudget - 192, true, 1000, true},
+        BudgetCase{"AlreadyOverRefusesAnything", kBudget + 1, false, 0, false}),
+    CaseName());
+
+// The restore after a lost surface: nothing converted or cut again, the
+// copies are the same memory; a picture set by hand since is taken in.
+TEST_F(ImageListFiles, RestoreKeepsTheCopiesAndTakesInOnlyWhatWasSet) {
+  dx::TDXImageList list(3);
+  list[0].Transparent = false;
+  list[1].TransparentColor = dx::clLime;
+  list[1].PatternWidth = list[1].PatternHeight = 2;
+  list.LoadFromFile(0, Write("A.bmp", 4, 2));
+  list.LoadFromFile(1, Write("B.bmp", 6, 2));
+  list[2].Picture = Gradient(3, 3);
+  list.MakeDisplayCopies();
+  ASSERT_EQ(list[1].PatternCount(), 3);
+  const uint16_t* copies[] = {list[0].DisplaySurface().Data(), list[1].DisplaySurface().Data(),
+                              list[2].DisplaySurface().Data()};
+  const TRect* cut = &list[1].PatternRect(0);
+  EXPECT_EQ(list[2].Picture.Pixels.capacity(), 0u) << "converted and freed";
+
+  list.MakeDisplayCopies();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list[i].DisplaySurface().Data(), copies[i]) << i;
+  EXPECT_EQ(&list[1].PatternRect(0), cut) << "cut again";
+
+  // A new key or pattern size is cut again from the same copy.
+  list[1].PatternWidth = 3;
+  list.MakeDisplayCopies();
+  EXPECT_EQ(list[1].PatternCount(), 2);
+  EXPECT_EQ(list[1].DisplaySurface().Data(), copies[1]);
+
+  // Pixels set by hand replace the copy at the next restore.
+  list[0].Picture = Row({dx::clWhite});
+  list.MakeDisplayCopies();
+  EXPECT_EQ(list[0].DisplaySurface().Width(), 1);
+  EXPECT_EQ(list[0].DisplaySurface().At(0, 0), 0xFFFF);
+}
+
+// A pattern whose runs would take more room than its pixels is drawn the
+// general way, to the same pixels.
+TEST(PatternCutting, PatternsOfShortRunsDrawLikeTheOthers) {
+  TPicture stripes{64, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 64; ++x) stripes.Pixels.push_back(x % 2 ? dx::clLime : RGB(8, 16, 24));
+  TPictureCollectionItem item;
+  item.TransparentColor = dx::clLime;
+  item.Picture = stripes;
+  item.MakeDisplayCopies();
+  Surface16 drawn(64, 4), want(64, 4);
+  drawn.Fill(kMarker);
+  want.Fill(kMarker);
+  item.StretchDraw(drawn, drawn.ClientRect(), 0);
+  dx::BlitPattern(want, want.ClientRect(), item.DisplaySurface(), item.PatternRect(0), true,
+                  item.ColorKey());
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(drawn.At(x, 2), want.At(x, 2)) << x;
+  EXPECT_EQ(drawn.At(0, 0), dx::ToRGB565(RGB(8, 16, 24)));
+  EXPECT_EQ(drawn.At(1, 0), kMarker);
 }
 
 }  // namespace

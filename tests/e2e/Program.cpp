@@ -159,6 +159,16 @@ dx::TRect CursorArea(int x, int y) {
   return {std::max(x, 0), std::max(y, 0), std::min(x + 32, 800), std::min(y + 32, 600)};
 }
 
+std::string WithoutFaceLine(const std::string& output) {
+  const std::string line =
+      "No \"MS Sans Serif\" face has the characters 0123456789%; the text is "
+      "written in ";
+  const size_t at = output.find(line);
+  if (at == std::string::npos) return output;
+  const size_t end = output.find('\n', at);
+  return output.substr(0, at) + (end == std::string::npos ? "" : output.substr(end + 1));
+}
+
 std::string SaveShot(const Xvfb::Shot& shot, const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / "scene-shots";
   fs::create_directories(dir);

@@ -105,6 +105,11 @@ int Differences(const dx::Surface16& a, const dx::Surface16& b, const dx::TRect&
 // clipped to the 800 by 600 scene.
 dx::TRect CursorArea(int x, int y);
 
+// The output without the one line the program writes once it has chosen the
+// face of the threshold, where "MS Sans Serif" is not installed (as on most
+// machines): it names the face used instead.
+std::string WithoutFaceLine(const std::string& output);
+
 // Saves a screenshot where a failing test can leave it for a person to see.
 std::string SaveShot(const Xvfb::Shot& shot, const std::string& name);
 

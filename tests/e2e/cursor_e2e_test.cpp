@@ -43,9 +43,7 @@ dx::Surface16 Title(int x, int y, bool swapped) {
   return ExpectedFrames(
       [&](shell::TForm1& f) {
         if (swapped) {
-          std::swap(f.DXImageList1[sprites::kCursor].Picture,
-                    f.DXImageList1[sprites::kCursorOver].Picture);
-          f.DXImageList1.MakeDisplayCopies();
+          std::swap(f.DXImageList1[sprites::kCursor], f.DXImageList1[sprites::kCursorOver]);
         }
         f.Scene.MouseX = x;
         f.Scene.MouseY = y;

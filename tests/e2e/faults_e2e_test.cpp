@@ -93,7 +93,7 @@ TEST_P(NoSoundDeviceTest, WholeScenePlaysSilentlyWithoutAnyMessage) {
   EXPECT_TRUE(p.X().VisibleWindows("Project3").empty()) << "an error box is showing";
   p.Key("Escape");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0));
-  EXPECT_EQ(p.Output(), GetParam().opens ? "" : kNoSound);
+  EXPECT_EQ(WithoutFaceLine(p.Output()), GetParam().opens ? "" : kNoSound);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +243,7 @@ TEST_P(EndedFromOutsideTest, EndsLikeEscWithZero) {
   }
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
   EXPECT_TRUE(p.X().VisibleWindows("Form1").empty());
-  EXPECT_EQ(p.Output(), "");
+  EXPECT_EQ(WithoutFaceLine(p.Output()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndedFromOutsideTest,

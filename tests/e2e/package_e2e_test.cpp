@@ -1,9 +1,11 @@
 // The Debian package as cpack makes it from this build: its dependencies, its
-// files, and the installed program started from another folder under Xvfb.
+// files, what lintian says of it, and the installed program started from
+// another folder under Xvfb.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,9 +53,33 @@ TEST_F(PackageTest, InstalledPackageStartsFromAnotherFolderAndShowsTheTitle) {
 
   const Finished unpacked = RunFor2Minutes({"dpkg", "-x", deb.string(), root.string()});
   ASSERT_EQ(unpacked.exitCode, std::optional<int>(0)) << unpacked.output;
+  // Debian's own check of a package: no error and no warning. Its notes
+  // (I:, N:) and its word about running as root are not counted.
+  const Finished lintian = RunFor2Minutes({"lintian", "--info", deb.string()});
+  std::string flagged;
+  std::istringstream lines(lintian.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) flagged += line + "\n";
+  EXPECT_EQ(flagged, "") << lintian.output;
+  EXPECT_EQ(lintian.exitCode, std::optional<int>(0)) << lintian.output;
+  const Finished section = RunFor2Minutes({"dpkg-deb", "-f", deb.string(), "Section"});
+  EXPECT_EQ(section.output, "games\n");
+
   const fs::path usr = root / "usr";
-  const fs::path program = usr / "bin" / "Project3";
+  // A game of Debian's, in /usr/games; its pictures are in
+  // ../share/project3/Data1 from there as from bin/.
+  const fs::path program = usr / "games" / "Project3";
   ASSERT_TRUE(fs::exists(program));
+  EXPECT_FALSE(fs::exists(usr / "bin"));
+  for (const char* doc : {"share/doc/project3/copyright", "share/doc/project3/changelog.gz",
+                          "share/man/man6/Project3.6.gz"})
+    EXPECT_TRUE(fs::exists(usr / doc)) << doc;
+  // The manual page as man reads it, without a word from groff.
+  const Finished page =
+      RunFor2Minutes({"sh", "-c", "man --warnings -l \"$0\" 2>&1 >/dev/null",
+                      (usr / "share" / "man" / "man6" / "Project3.6.gz").string()});
+  EXPECT_EQ(page.exitCode, std::optional<int>(0)) << page.output;
+  EXPECT_EQ(page.output, "");
   int pictures = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(SCENE_SOURCE_DIR) / "Data1")) {
     EXPECT_TRUE(fs::exists(usr / "share" / "project3" / "Data1" / entry.path().filename()))

@@ -199,7 +199,7 @@ TEST(SoakTest, RealProgramStaysUpWithoutABoxAndItsMemoryFlat) {
   if (!kAddressSanitizer) {
     EXPECT_LT(highest - atWarmUp, 1024) << "resident memory grew";
   }
-  EXPECT_EQ(p.Output(), "");
+  EXPECT_EQ(WithoutFaceLine(p.Output()), "");
   p.Signal(SIGTERM);
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }

@@ -83,10 +83,9 @@ struct LossCase {
 
 class LostSurfaceTest : public FaultTest, public ::testing::WithParamInterface<LossCase> {};
 
-// A picture's pixels are changed behind the image list's back: the frames go
-// on showing the display copy made before, until the display is lost; the
-// frame after that shows the picture converted again, and nothing of the
-// screen from before.
+// A new picture is set by hand: the frames go on showing the display copy
+// made before, until the display is lost; the frame after that shows the new
+// picture, taken in at the restore, and nothing of the screen from before.
 TEST_P(LostSurfaceTest, NextFrameRedrawsEverythingFromPicturesConvertedAgain) {
   dx::SdlApplication app("Project3");
   app.Initialize();
@@ -110,7 +109,7 @@ TEST_P(LostSurfaceTest, NextFrameRedrawsEverythingFromPicturesConvertedAgain) {
     inside.push_back(ShownAt(w, 50, 50));
     outside.push_back(ShownAt(w, 500, 500));
     if (frames == 5) {
-      for (dx::TColor& c : form.images[0].Picture.Pixels) c = dx::RGB(0, 0, 255);
+      form.images[0].Picture = {100, 100, std::vector<dx::TColor>(100 * 100, dx::RGB(0, 0, 255))};
     }
     if (frames == 10) {
       // Something else drew on the screen while it was lost.

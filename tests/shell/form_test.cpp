@@ -3,14 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "shell/ShellFixture.h"
 #include "shell/StoredData.h"
 #include "sprites/SpriteTables.h"
 #include "sprites/Sprites.h"
+#include "support/BmpFixtures.h"
 #include "support/NamedCases.h"
 
 namespace {
@@ -20,6 +24,7 @@ using testing_support::PrintTo;
 
 using namespace testing_support;
 using namespace sprites;
+namespace fs = std::filesystem;
 
 struct ExpectedSprite {
   const std::type_info& kind;
@@ -180,6 +185,43 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenPictureTest,
                                            BrokenPicture{"BackgroundCutShort", "Fon3.bmp",
                                                          "BM\x10\x00", "Stream read error.", 6}),
                          CaseName());
+
+// The scene's own pictures against the budget over all of them: 16.0 M of
+// 134 M (pixels times the copies kept).
+TEST_F(ShellTest, TheScenesOwnPicturesTakeAnEighthOfTheBudget) {
+  CopyPictures();
+  shell::TForm1& f = Build();
+  ASSERT_TRUE(app.boxes.empty()) << app.boxes[0];
+  EXPECT_LT(f.DXImageList1.Cost() * 8, dx::TDXImageList::kPixelBudget) << f.DXImageList1.Cost();
+}
+
+// Every picture replaced by the largest one the reader takes (16384 by 1024
+// each, 2^24 pixels): the first, opaque, and the two cursors, transparent,
+// cost 7 * 2^24; the close button would take the list past 2^27. Start-up
+// stops there, as at a picture that is not valid by itself.
+TEST_F(ShellTest, PicturesPastTheBudgetStopStartUpAtTheOneThatCrossesIt) {
+  fs::create_directory(folder / "Data1");
+  const std::vector<uint8_t> huge = LargestRle4Picture();
+  for (const ImageItemData& d : kImageItems)
+    if (d.File != nullptr) {
+      const std::string name = std::string(d.File).substr(std::strlen("Data1\\"));
+      std::ofstream(folder / "Data1" / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
+    }
+  shell::TForm1& f = Build();
+  ASSERT_EQ(app.boxes.size(), 1u);
+  EXPECT_EQ(app.boxes[0], "Bitmap image is not valid.");
+  for (int i = 0; i < kImageItemCount; ++i) {
+    if (i == kBlank) continue;
+    EXPECT_EQ(f.DXImageList1[i].Picture.Empty(), i >= kClose) << "item " << i;
+  }
+  EXPECT_LE(f.DXImageList1.Cost(), dx::TDXImageList::kPixelBudget);
+  EXPECT_EQ(f.DXSpriteEngine1.Count(), 0);
+  Frame();
+  ASSERT_EQ(display.presents, 1);
+  for (int y = 0; y < 600; y += 7)
+    for (int x = 0; x < 800; x += 7) ASSERT_EQ(display.last.At(x, y), 0) << x << "," << y;
+}
 
 TEST_F(ShellTest, WithoutData1TheBoxNamesTheFirstPicture) {
   shell::TForm1& f = Build();

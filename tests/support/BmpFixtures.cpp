@@ -1,5 +1,6 @@
 #include "BmpFixtures.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace testing_support {
@@ -57,6 +58,22 @@ std::vector<uint8_t> Encode(const Bmp& bmp) {
   }
   std::copy(bmp.gap.begin(), bmp.gap.end(), f.begin() + std::ptrdiff_t(offBits - bmp.gap.size()));
   return f;
+}
+
+std::vector<uint8_t> LargestRle4Picture(uint8_t runColours) {
+  Bmp b{.width = 16384,
+        .height = 1024,
+        .bitCount = 4,
+        .compression = kBiRle4,
+        .clrUsed = 3,
+        .palette = {dx::clBlack, dx::clRed, dx::clLime}};
+  std::vector<uint8_t> row;
+  for (int left = b.width; left > 0; left -= 255)
+    row.insert(row.end(), {uint8_t(std::min(left, 255)), runColours});
+  row.insert(row.end(), {0x00, 0x00});
+  for (int y = 0; y < b.height; ++y) b.pixels.insert(b.pixels.end(), row.begin(), row.end());
+  b.pixels.insert(b.pixels.end(), {0x00, 0x01});
+  return Encode(b);
 }
 
 dx::TPicture MakePicture(int width, int height, std::vector<TColor> topDown) {

@@ -64,6 +64,11 @@ std::vector<uint8_t> Encode(const Bmp& bmp);
 void Put16(std::vector<uint8_t>& file, size_t at, uint16_t value);
 void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value);
 
+// The largest picture the reader takes, 16384 by 1024, as RLE4 of 135 KB:
+// every row runs of 255 pixels of red and lime in turn (`runColours` 0x12;
+// 0x11 gives red only), palette black, red, lime.
+std::vector<uint8_t> LargestRle4Picture(uint8_t runColours = 0x12);
+
 // A picture given top-down, one colour a pixel.
 dx::TPicture MakePicture(int width, int height, std::vector<dx::TColor> topDown);
 

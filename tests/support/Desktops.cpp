@@ -1,8 +1,12 @@
 #include "support/Desktops.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +122,24 @@ Weston::Weston(int width, int height, bool xwayland)
 }
 
 Weston::~Weston() { Stop(pid_); }
+
+bool Weston::Alive() const {
+  if (pid_ <= 0) return false;
+  // Asked without reaping it, so that the destructor's Stop still finds it.
+  siginfo_t info{};
+  if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+    return false;
+  const std::string path = runtime_ + "/" + socket_;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool taken = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return taken;
+}
 
 std::vector<std::string> Weston::WaylandEnv() const {
   return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + socket_, "SDL_VIDEODRIVER=wayland",

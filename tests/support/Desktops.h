@@ -56,6 +56,9 @@ class Weston {
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
   bool Running() const { return running_; }
+  // Whether the compositor is still there: its process alive and its socket
+  // taking a client.
+  bool Alive() const;
   // The X server the compositor shows in: input and screenshots go there.
   XServer& Outer() { return x_; }
   // What a program needs to be a Wayland client of the compositor, with

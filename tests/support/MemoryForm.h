@@ -1,7 +1,8 @@
 // The real main window on in-memory devices: the in-memory display, the
 // text renderer and a fake clock, its pictures read from a folder of the
 // caller's choice. The frames it presents are the frames the program
-// composes for the same scene state. Needs the shell library alone.
+// composes for the same scene state. Header only: its users link the shell
+// library and, for the real text renderer, the SDL layer.
 #pragma once
 
 #include <filesystem>

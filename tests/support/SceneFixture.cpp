@@ -86,16 +86,23 @@ void WritePictureFolder(const dx::TDXImageList& images, const std::filesystem::p
   for (int i = 0; i < sprites::kImageItemCount; ++i) {
     const char* name = sprites::kImageItems[size_t(i)].File;
     if (name == nullptr) continue;
-    const dx::TPicture& p = images[i].Picture;
+    // A converted item keeps its pixels in 16 bits only; widened back they
+    // convert to the same 16-bit values again.
+    const dx::TPictureCollectionItem& item = images[i];
+    const dx::Surface16& converted = item.DisplaySurface();
+    const bool wide = converted.Width() == 0;
+    const int width = wide ? item.Picture.Width : converted.Width();
+    const int height = wide ? item.Picture.Height : converted.Height();
     Bmp bmp;
-    bmp.width = p.Width;
-    bmp.height = p.Height;
-    const size_t stride = (size_t(p.Width) * 3 + 3) / 4 * 4;
-    bmp.pixels.assign(stride * size_t(p.Height), 0);
-    for (int y = 0; y < p.Height; ++y)
-      for (int x = 0; x < p.Width; ++x) {
-        const dx::TColor c = p.Pixels[size_t(y) * size_t(p.Width) + size_t(x)];
-        uint8_t* at = &bmp.pixels[size_t(p.Height - 1 - y) * stride + size_t(x) * 3];
+    bmp.width = width;
+    bmp.height = height;
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    bmp.pixels.assign(stride * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const dx::TColor c = wide ? item.Picture.Pixels[size_t(y) * size_t(width) + size_t(x)]
+                                  : dx::FromRGB565(converted.At(x, y));
+        uint8_t* at = &bmp.pixels[size_t(height - 1 - y) * stride + size_t(x) * 3];
         at[0] = uint8_t(c);  // blue, green, red
         at[1] = uint8_t(c >> 8);
         at[2] = uint8_t(c >> 16);

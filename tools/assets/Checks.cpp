@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/Files.h"
+#include "assets/Font.h"
 #include "assets/Icons.h"
 #include "assets/Layout.h"
 #include "assets/Maths.h"
@@ -247,8 +248,10 @@ void CheckFiles(const std::string& root) {
   CheckPictures(pics);
   for (const Picture& p : pics) SameAsMade(root + "/Data1/" + p.name, EncodeBmp(p.img));
   SameAsMade(root + "/data/Blank.bmp", EncodeBmp(BlankPicture()));
-  for (const IconFile& icon : MakeIcons(pics))
-    SameAsMade(root + "/" + icon.path, EncodePng(icon.img));
+  const std::vector<IconFile> icons = MakeIcons(pics);
+  for (const IconFile& icon : icons) SameAsMade(root + "/" + icon.path, EncodePng(icon.img));
+  SameAsMade(root + "/data/Icon.bmp", EncodeBmpWithAlpha(WindowIcon(icons).img));
+  SameAsMade(root + "/data/Face.bmp", EncodeBmp(MakeFace()));
 }
 
 }  // namespace assets

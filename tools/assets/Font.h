@@ -34,4 +34,8 @@ void Text(Image& im, int x, int y, std::string_view s, int scale, Shade&& shade)
 }
 void Text(Image& im, int x, int y, std::string_view s, int scale, Col c);
 
+// The letters as the program's own face (data/Face.bmp), in the layout
+// dx::BuiltInFace reads.
+Image MakeFace();
+
 }  // namespace assets

@@ -5,6 +5,7 @@
 
 #include "assets/Checks.h"
 #include "assets/Layout.h"
+#include "assets/Maths.h"
 
 namespace assets {
 
@@ -74,6 +75,12 @@ std::vector<IconFile> MakeIcons(const std::vector<Picture>& pics) {
     icons.push_back({"data/icons/" + dim + "/project3.png", std::move(im)});
   }
   return icons;
+}
+
+const IconFile& WindowIcon(const std::vector<IconFile>& icons) {
+  for (const IconFile& icon : icons)
+    if (icon.img.w == 64) return icon;
+  Fail("no 64 px icon");
 }
 
 }  // namespace assets

@@ -20,5 +20,7 @@ struct IconFile {
 
 // From the title's background and door as the pictures have them.
 std::vector<IconFile> MakeIcons(const std::vector<Picture>& pics);
+// The one the program sets on its window (data/Icon.bmp): the 64 px icon.
+const IconFile& WindowIcon(const std::vector<IconFile>& icons);
 
 }  // namespace assets
