@@ -21,10 +21,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (slash == std::string::npos) continue;
     const std::string group = name.substr(0, slash), way = name.substr(slash + 1);
     if (std::find(order_.begin(), order_.end(), group) == order_.end()) order_.push_back(group);
-    const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
-                                                 : r.time_unit == benchmark::kMillisecond ? 1e6
-                                                 : r.time_unit == benchmark::kSecond      ? 1e9
-                                                                                          : 1.0);
+    const double time = clock_ == Clock::Cpu ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+    const double ns = time * (r.time_unit == benchmark::kMicrosecond   ? 1e3
+                              : r.time_unit == benchmark::kMillisecond ? 1e6
+                              : r.time_unit == benchmark::kSecond      ? 1e9
+                                                                       : 1.0);
     Times& t = times_[group][way];
     if (!aggregate || r.aggregate_name == "median") t.median = ns;
     if (!aggregate || r.aggregate_name == "min") t.min = ns;
@@ -34,7 +35,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::FILE* out = stdout;
-  std::fprintf(out, "\nMedian and minimum of the repetitions, and their ratios to the baseline:\n");
+  std::fprintf(out,
+               "\nMedian and minimum of the repetitions%s, and their ratios to the baseline:\n",
+               clock_ == Clock::Cpu ? " (the main thread's processor time)" : "");
   for (const std::string& group : order_) {
     const auto& ways = times_[group];
     const auto named = baselines_.find(group.substr(0, group.find('/')));

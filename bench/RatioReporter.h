@@ -18,15 +18,20 @@ double MinimumOf(const std::vector<double>& v);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Which of each run's times the ratios are of: the wall clock's, or the
+  // main thread's processor time (what a benchmark costs its own thread,
+  // leaving out another process's share, a display server's say).
+  enum class Clock { Real, Cpu };
   // A benchmark "<kind>/.../<way>" is compared with the one of the same group
   // whose way is the baseline named for <kind>.
-  explicit RatioReporter(std::map<std::string, std::string> baselines)
-      : baselines_(std::move(baselines)) {}
+  explicit RatioReporter(std::map<std::string, std::string> baselines, Clock clock = Clock::Real)
+      : baselines_(std::move(baselines)), clock_(clock) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
  private:
   std::map<std::string, std::string> baselines_;
+  Clock clock_;
   struct Times {
     double median = 0, min = 0;  // ns
   };

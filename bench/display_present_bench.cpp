@@ -21,8 +21,6 @@
 //
 // Ratios in the report are against "whole" and against "copy".
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,44 +30,17 @@
 #include <string>
 #include <vector>
 
+#include "DisplayScreen.h"
 #include "NoiseFrame.h"
 #include "RatioReporter.h"
 #include "platform/Scaling.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlFrameCopy.h"
-#include "platform/sdl/SdlVideo.h"
-#include "support/Processes.h"
 
 namespace {
 
-using testing_support::Xvfb;
-
-void Sync(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-    XSync(info.info.x11.display, False);
-}
-
-// The display opened in full screen on an Xvfb of its own.
-struct Screen {
-  explicit Screen(const std::string& size) : x(size + "x24") {
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    std::string why;
-    if (!dx::StartVideo("Project3", why)) return;
-    display = std::make_unique<dx::SdlDisplay>();
-    display->ShowWindow("Form1", 800, 600);
-    display->Open(800, 600, 16, true);
-    ready = display->Restore();
-  }
-  ~Screen() {
-    display.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  Xvfb x;
-  std::unique_ptr<dx::SdlDisplay> display;
-  bool ready = false;
-};
+using Screen = bench::DisplayScreen;
+using bench::Sync;
 
 void Changes(benchmark::State& state, const std::string& size,
              const std::vector<dx::TRect>& changed) {

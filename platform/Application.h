@@ -2,6 +2,7 @@
 // its error box.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +23,10 @@ std::string ApplicationTitle(const std::string& programPath);
 // The error box's text: the message with a full stop added, unless it already
 // ends in one or in a closing parenthesis.
 std::string ErrorBoxText(const std::string& message);
+
+// The text of the "Application Error" box shown when building the main
+// window fails: the exception's class, the module (the application's
+// title), the exception's address and its message as the error box writes it.
+std::string ApplicationErrorText(const std::exception& e, const std::string& title);
 
 }  // namespace dx

@@ -41,12 +41,39 @@ class TSceneView {
   TRect shown_;
 };
 
+// How a row of the source is scaled across, each way giving the same pixels:
+//   Portable    plain code across, one pixel at a time (rows blended down as
+//               Gather blends them, as fast as the processor allows)
+//   Gather      eight columns at a time with AVX2, each column's two source
+//               pixels fetched by a gather
+//   FixedPhase  eight columns at a time with AVX2 from one load of eight
+//               source pixels, rearranged and weighted by a pattern fixed for
+//               the first column's phase: the columns' taps repeat every
+//               period, so a few patterns serve the whole row. Columns no
+//               pattern fits (the edges, where taps are clamped) go by the
+//               gather; where none fits at all (scaling down), all as Gather.
+//               Rows scaled across are kept split into even and odd channels
+//               for the blend down, and a rectangle of 4 MB or more is
+//               written past the caches.
+enum class ScaleKernel { Portable, Gather, FixedPhase };
+const char* ScaleKernelName(ScaleKernel kernel);
+// Whether this processor runs the kernel (Portable always).
+bool ScaleKernelRuns(ScaleKernel kernel);
+// The fastest kernel this processor runs.
+ScaleKernel BestScaleKernel();
+
 // Scales 32-bit pixels (any layout of four 8-bit channels) from a source of
 // one size to a destination of another, by the two steps above.
 class TScaler {
  public:
   TScaler() = default;
-  TScaler(int sourceWidth, int sourceHeight, int destWidth, int destHeight);
+  // With the kernel asked for where the processor runs it and the sizes
+  // allow it, else the best one below it that does.
+  TScaler(int sourceWidth, int sourceHeight, int destWidth, int destHeight,
+          ScaleKernel kernel = BestScaleKernel());
+
+  // The kernel the constructor settled on.
+  ScaleKernel Kernel() const { return kernel_; }
 
   int DestWidth() const { return int(columns_.size()); }
   int DestHeight() const { return int(rows_.size()); }
@@ -73,15 +100,30 @@ class TScaler {
 
  private:
   static std::vector<Tap> Taps(int source, int dest);
+  void PreparePhases(int sourceWidth);
+  // Destination columns l to r of one source row, into out[0] on.
+  void Across(const uint32_t* row, uint32_t* out, int l, int r) const;
+
+  ScaleKernel kernel_ = ScaleKernel::Portable;
   std::vector<Tap> columns_, rows_;
   // The columns' taps again, each field an array of its own, for a pass that
   // takes eight columns at a time.
   std::vector<int32_t> columnA_, columnB_, columnWeight_;
+  // FixedPhase: the columns' taps repeat every period_ columns, a whole
+  // number of source columns further on. For each phase, eight entries each:
+  // the columns' a and b as offsets from the first column's a, and their
+  // weights times 128 in both 16-bit halves. fits_[x]: the eight columns
+  // from x follow their phase's pattern, and the eight source pixels from
+  // x's a lie within the row.
+  int period_ = 0;
+  std::vector<int32_t> phaseA_, phaseB_;
+  std::vector<uint32_t> phaseWeight_;
+  std::vector<uint8_t> fits_;
   // For each source column and row, the first and the one past the last
   // destination column or row that reads it.
   std::vector<std::pair<int, int>> columnReach_, rowReach_;
   // One source row scaled across, for each of the two rows a destination
-  // row blends.
+  // row blends (FixedPhase: split into even and odd channels, twice as long).
   mutable std::vector<uint32_t> across_[2];
 };
 

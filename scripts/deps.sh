@@ -8,7 +8,16 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev
           libfontconfig-dev libfreetype-dev fontconfig fonts-dejavu-core libx11-dev libxrandr-dev
           libdecor-0-plugin-1-cairo)
+# The browser build (scripts/web.sh) and its tests, which the test command
+# runs too: emscripten, GoogleTest's source for its em++ build, node and its
+# npm (where node came without one), chromium for the page's tests.
+web_packages=(emscripten googletest nodejs chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=("${web_packages[@]}")
+fi
 if [[ "${1:-}" == "--test" ]]; then
+  packages+=("${web_packages[@]}")
   # The gates of the test command: the format check and the bitmap fuzzer.
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
              clang-format-14 clang-14 libclang-rt-14-dev)

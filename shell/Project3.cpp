@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/PictureFolder.h"
 #include "platform/sdl/ModeGuardian.h"
+#include "platform/sdl/SceneInstance.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
@@ -86,6 +87,10 @@ Request ReadCommandLine(int argc, char** argv, const std::string& title) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor: a launcher that closed standard
+  // input, output or error would otherwise hand them to the first files and
+  // sockets opened, and a line written to standard error would go into one.
+  dx::OpenStandardDescriptors();
   const std::string title = dx::ApplicationTitle(argv[0]);
   switch (ReadCommandLine(argc, argv, title)) {
     case Request::Help:
@@ -105,6 +110,9 @@ int main(int argc, char** argv) {
   dx::DisplayModeGuardian guardian;
   dx::SdlApplication application(argv[0], &guardian);
   application.Initialize();
+  // One scene per display: a second start leaves the mode to the running one.
+  dx::SceneInstance instance;
+  if (application.HasVideo() && !instance.Claim(title)) return 0;
   dx::SdlTextRenderer text;
   std::unique_ptr<shell::TForm1> form1;
   if (!application.CreateForm([&] {

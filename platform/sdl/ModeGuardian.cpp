@@ -128,9 +128,20 @@ bool Note(ScreenState& state) {
 }
 
 [[noreturn]] void Guard(int socket) {
-  // Signals meant for the program's terminal or group must not end the
-  // guardian before the program has gone; it ends when the socket closes.
+  // Out of the program's process group and terminal: a group kill
+  // (kill -9 -PGID) or the terminal's hangup ends the program and leaves the
+  // guardian to give the mode back. Signals sent to the guardian itself must
+  // not end it before the program has gone either; it ends when the socket
+  // closes.
+  setsid();
   for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_IGN);
+  // Standard input and output are no business of the guardian's; with them
+  // open (OpenStandardDescriptors), the socket is never one of them.
+  if (socket <= 2) {
+    const int above = fcntl(socket, F_DUPFD_CLOEXEC, 3);
+    if (above < 0) _exit(0);
+    socket = above;
+  }
   const int devnull = open("/dev/null", O_RDWR);
   if (devnull >= 0) {
     dup2(devnull, 0);
@@ -163,6 +174,18 @@ bool Note(ScreenState& state) {
 }
 
 }  // namespace
+
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free descriptor, which is this one.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
 
 DisplayModeGuardian::DisplayModeGuardian() {
   int pair[2];

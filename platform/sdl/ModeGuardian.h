@@ -3,7 +3,9 @@
 // of its own code runs (SIGKILL, a crash, a lost X connection).
 //
 // It is forked at the very start of the program, while the program is still
-// one thread, and then only waits on a socket. Before the program first
+// one thread, into a session of its own, so that a signal to the program's
+// process group (a terminal's Ctrl+C, a session manager's group kill) does
+// not reach it; it then only waits on a socket. Before the program first
 // changes the mode, the guardian notes the desktop's configuration through
 // RandR; after each change it notes the one the program took. When the socket
 // closes (the program has ended, however it ended) and the program had not
@@ -14,6 +16,12 @@
 #pragma once
 
 namespace dx {
+
+// Opens /dev/null on whichever of the standard descriptors 0, 1 and 2 are
+// closed, as daemons do, so that the next descriptor opened (the guardian's
+// socket, an X connection) can never be taken for standard input, output or
+// error. Called first thing in main, before anything opens a descriptor.
+void OpenStandardDescriptors();
 
 class DisplayModeGuardian {
  public:

@@ -1,12 +1,7 @@
 #include "platform/sdl/SdlApplication.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 #include "platform/sdl/SdlErrorBox.h"
 #include "platform/sdl/SdlVideo.h"
@@ -14,15 +9,6 @@
 namespace dx {
 
 namespace {
-
-std::string ClassNameOf(const std::exception& e) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : typeid(e).name();
-  const size_t colon = name.rfind("::");
-  return colon == std::string::npos ? name : name.substr(colon + 2);
-}
 
 TShiftState ModifiersNow() {
   const SDL_Keymod mod = SDL_GetModState();
@@ -96,10 +82,7 @@ void SdlApplication::Initialize() {
 
 bool SdlApplication::CreateForm(const std::function<void()>& build) {
   const auto show = [this](const std::exception& e) {
-    char address[32];
-    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&e));
-    loop_.ShowBox({"Application Error", "Exception " + ClassNameOf(e) + " in module " + title_ +
-                                            " at " + address + ".\n" + ErrorBoxText(e.what())});
+    loop_.ShowBox({"Application Error", ApplicationErrorText(e, title_)});
   };
   try {
     build();

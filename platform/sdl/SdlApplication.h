@@ -53,6 +53,13 @@ class SdlApplication : public IApplication {
   void Terminate() override { loop_.Terminate(); }
   void ShowException(const std::exception& e) override;
 
+  // Starts SDL's video where it has not been started, and says whether it
+  // runs. Called by main before the main window is built (to claim the
+  // display), by the boxes and by the first show. The drivers are tried
+  // once: after a failure (no display at all) the answer stays no, and
+  // videoWhy_ says why.
+  bool HasVideo();
+
   IClock& Clock() { return clock_; }
   SdlDisplay& Display() { return display_; }
 
@@ -73,10 +80,6 @@ class SdlApplication : public IApplication {
   void OnMouseButton(const SDL_MouseButtonEvent& e, bool down);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnSystemEvent(const SDL_Event& e);
-  // Starts SDL's video where it has not been started, and says whether it
-  // runs. The drivers are tried once: after a failure (no display at all)
-  // the answer stays no, and videoWhy_ says why.
-  bool HasVideo();
 
   std::string title_;
   SdlClock clock_;

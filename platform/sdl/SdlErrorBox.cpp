@@ -146,6 +146,16 @@ void ShowSdlErrorBox(SDL_Window* owner, const std::string& caption, const std::s
     if (ttf) TTF_Quit();
     return;
   }
+  if (SDL_GetWindowSurface(window.get()) == nullptr) {
+    // A display SDL can draw nothing on (an 8-bit colour map): the X server
+    // draws the box itself.
+    window.reset();
+    font.reset();
+    if (ttf) TTF_Quit();
+    if (!ShowPlainX11Box(caption, text)) ToStandardError(caption, text);
+    if (owner != nullptr) SDL_RaiseWindow(owner);
+    return;
+  }
   if (owner != nullptr) SDL_SetWindowModalFor(window.get(), owner);
   SDL_ShowWindow(window.get());
   SDL_RaiseWindow(window.get());

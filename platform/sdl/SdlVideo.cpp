@@ -2,13 +2,18 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <vector>
 
 namespace dx {
 
@@ -167,9 +172,16 @@ bool StartVideo(const std::string& programTitle, std::string& why) {
     // machines without a driver) the texture path made presents take tens of
     // milliseconds, and loading the software GL took some 60 MB before an
     // error box at start-up could show. Only on X11: SDL's Wayland driver has no such path and
-    // would then make no window surface at all. SDL's environment variable
-    // still decides where it is set.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // would then make no window surface at all. Nor where SDL has no pixel
+    // format for the screen's visual (depth 30, 8-bit colour maps): it can
+    // make no window surface of its own there either, while the texture
+    // path gives one in a format it knows and converts it for the screen.
+    // SDL decides between the two once, at the first window surface, so
+    // the choice is made here. SDL's environment variable still decides
+    // where it is set.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.format != SDL_PIXELFORMAT_UNKNOWN)
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     g_title = programTitle;
     XSetErrorHandler(OnProtocolError);
     XSetIOErrorHandler(OnConnectionLost);
@@ -254,6 +266,142 @@ bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window) {
   SDL_SysWMinfo info;
   return x.type == DestroyNotify && X11InfoOf(window, info) &&
          x.xdestroywindow.window == info.info.x11.window;
+}
+
+namespace {
+
+int IgnoreBoxError(Display*, XErrorEvent*) { return 0; }
+
+// Where the plain box puts what it draws.
+struct PlainBox {
+  static constexpr int kMargin = 16;
+  static constexpr int kButtonWidth = 80;
+  static constexpr int kButtonHeight = 26;
+  std::vector<std::string> lines;
+  int ascent = 12, lineHeight = 16;
+  int width = 240, height = 0, titleHeight = 0;
+  XRectangle button{};
+};
+
+void DrawPlainBox(Display* d, Window w, GC gc, XFontStruct* font, const PlainBox& box,
+                  const std::string& caption) {
+  const int screen = DefaultScreen(d);
+  const unsigned long black = BlackPixel(d, screen), white = WhitePixel(d, screen);
+  const auto text = [&](const std::string& s, int x, int y) {
+    XDrawString(d, w, gc, x, y, s.c_str(), int(s.size()));
+  };
+  XSetForeground(d, gc, white);
+  XFillRectangle(d, w, gc, 0, 0, unsigned(box.width), unsigned(box.height));
+  XSetForeground(d, gc, black);
+  XDrawRectangle(d, w, gc, 0, 0, unsigned(box.width - 1), unsigned(box.height - 1));
+  XFillRectangle(d, w, gc, 0, 0, unsigned(box.width), unsigned(box.titleHeight));
+  XSetForeground(d, gc, white);
+  text(caption, 8, 4 + box.ascent);
+  XSetForeground(d, gc, black);
+  for (size_t i = 0; i < box.lines.size(); ++i)
+    text(box.lines[i], PlainBox::kMargin,
+         box.titleHeight + PlainBox::kMargin + int(i) * box.lineHeight + box.ascent);
+  XDrawRectangle(d, w, gc, box.button.x, box.button.y, box.button.width, box.button.height);
+  const int ok = font != nullptr ? XTextWidth(font, "OK", 2) : 16;
+  text("OK", box.button.x + (box.button.width - ok) / 2,
+       box.button.y + (box.button.height - box.lineHeight) / 2 + box.ascent);
+  XFlush(d);
+}
+
+}  // namespace
+
+bool ShowPlainX11Box(const std::string& caption, const std::string& text) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  const auto previous = XSetErrorHandler(IgnoreBoxError);
+  const int screen = DefaultScreen(d);
+  const GC gc = DefaultGC(d, screen);
+  XFontStruct* font = XQueryFont(d, XGContextFromGC(gc));
+  PlainBox box;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) box.lines.push_back(line);
+  if (font != nullptr) {
+    box.ascent = font->ascent;
+    box.lineHeight = font->ascent + font->descent + 2;
+  }
+  const auto widthOf = [&](const std::string& s) {
+    return font != nullptr ? XTextWidth(font, s.c_str(), int(s.size())) : int(s.size()) * 8;
+  };
+  box.width = std::max(box.width, widthOf(caption) + 24);
+  for (const auto& line : box.lines)
+    box.width = std::max(box.width, widthOf(line) + 2 * PlainBox::kMargin);
+  box.titleHeight = box.lineHeight + 8;
+  box.height = box.titleHeight + PlainBox::kMargin + int(box.lines.size()) * box.lineHeight +
+               PlainBox::kMargin + PlainBox::kButtonHeight + PlainBox::kMargin;
+  box.button = {short((box.width - PlainBox::kButtonWidth) / 2),
+                short(box.height - PlainBox::kMargin - PlainBox::kButtonHeight),
+                PlainBox::kButtonWidth, PlainBox::kButtonHeight};
+
+  const Window w =
+      XCreateSimpleWindow(d, RootWindow(d, screen), (DisplayWidth(d, screen) - box.width) / 2,
+                          (DisplayHeight(d, screen) - box.height) / 2, unsigned(box.width),
+                          unsigned(box.height), 0, BlackPixel(d, screen), WhitePixel(d, screen));
+  XStoreName(d, w, caption.c_str());
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints != nullptr) {
+    hints->flags = PPosition | PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = box.width;
+    hints->min_height = hints->max_height = box.height;
+    XSetWMNormalHints(d, w, hints);
+    XFree(hints);
+  }
+  Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, w, &deleteWindow, 1);
+  XSelectInput(d, w, ExposureMask | KeyPressMask | ButtonReleaseMask | StructureNotifyMask);
+  XMapRaised(d, w);
+
+  for (bool open = true; open;) {
+    while (open && XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      switch (e.type) {
+        case MapNotify:
+          // Without a window manager nobody else gives it the keyboard.
+          XSetInputFocus(d, w, RevertToParent, CurrentTime);
+          break;
+        case Expose:
+          if (e.xexpose.count == 0) DrawPlainBox(d, w, gc, font, box, caption);
+          break;
+        case KeyPress: {
+          const KeySym key = XLookupKeysym(&e.xkey, 0);
+          if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space)
+            open = false;
+          break;
+        }
+        case ButtonRelease:
+          if (e.xbutton.x >= box.button.x && e.xbutton.x < box.button.x + box.button.width &&
+              e.xbutton.y >= box.button.y && e.xbutton.y < box.button.y + box.button.height)
+            open = false;
+          break;
+        case ClientMessage:
+          if (Atom(e.xclient.data.l[0]) == deleteWindow) open = false;
+          break;
+        case DestroyNotify:
+          open = false;
+          break;
+        default:
+          break;
+      }
+    }
+    if (!open) break;
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    poll(&connection, 1, 250);
+    // SDL turns SIGINT and SIGTERM into a quit event when it pumps; the
+    // event stays queued for the message loop, which then ends.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) open = false;
+  }
+  if (font != nullptr) XFreeFontInfo(nullptr, font, 1);
+  XDestroyWindow(d, w);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return true;
 }
 
 void BeforeDestroyingGoneWindow(SDL_Window* window) {

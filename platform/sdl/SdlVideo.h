@@ -54,6 +54,14 @@ bool AnnouncesFocusChange(const SDL_Event& event);
 // Whether the event says that another client destroyed `window`.
 bool DestroyedFromOutside(const SDL_Event& event, SDL_Window* window);
 
+// Shows an error box drawn by the X server itself (its own core font, black
+// on white, which every visual has), for a display on which SDL can draw no
+// window at all (an 8-bit colour map), on a connection of the box's own.
+// It takes the keyboard and closes with Return, Esc, space or a click on OK;
+// a signal that ends the program closes it too. False where no X display
+// could be opened for it.
+bool ShowPlainX11Box(const std::string& caption, const std::string& text);
+
 // Called right before SDL destroys a window that another client destroyed
 // first. SDL asks the server whether the window is still mapped, reads an
 // answer it never got when the server replies that there is no such window,

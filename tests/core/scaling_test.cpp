@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/NamedCases.h"
@@ -263,5 +264,180 @@ INSTANTIATE_TEST_SUITE_P(Factors, ScalerFactorTest, kUp, CaseName());
 INSTANTIATE_TEST_SUITE_P(Down, ScalerFactorTest, ::testing::Values(FactorCase{"Smaller", 64, 48}),
                          CaseName());
 INSTANTIATE_TEST_SUITE_P(Factors, ScalerUpTest, kUp, CaseName());
+
+// ---------------------------------------------------------------------------
+// Every kernel against the rule, pixel for pixel
+
+// The rule in whole numbers, one destination pixel at a time. Destination
+// pixel d's centre lies at u = (d + 1/2) m / dest - 1/2 intermediate pixels
+// (the source repeated k times, k the whole factor below, m = k source),
+// that is n / (2 dest); it blends the intermediate pixel at floor(u) with
+// the next, both clamped to the row, the next weighing the rest of u in
+// 256ths rounded half up.
+struct Sample {
+  int a, b;
+  uint32_t weight;  // 0 to 256
+};
+
+Sample RuleSample(int d, int source, int dest) {
+  const int64_t k = std::max(1, dest / source), m = int64_t(source) * k;
+  const int64_t den = 2 * int64_t(dest), n = (2 * int64_t(d) + 1) * m - dest;
+  const int64_t i0 = n >= 0 ? n / den : -1;  // n > -den
+  const auto at = [&](int64_t i) { return int(std::clamp<int64_t>(i, 0, m - 1) / k); };
+  return {at(i0), at(i0 + 1), uint32_t(((n - i0 * den) * 256 + den / 2) / den)};
+}
+
+// Each of the four channels blended, rounded to nearest.
+uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
+  uint32_t out = 0;
+  for (const uint32_t shift : {0u, 8u, 16u, 24u}) {
+    const uint32_t c = (((p >> shift) & 0xFF) * (256 - w) + ((q >> shift) & 0xFF) * w + 128) >> 8;
+    out |= c << shift;
+  }
+  return out;
+}
+
+// The destination pixels by the rule: each row blended across, then the two
+// rows a destination row lies between blended down.
+class RuleImage {
+ public:
+  RuleImage(const std::vector<uint32_t>& src, int srcWidth, int srcHeight, int destWidth,
+            int destHeight)
+      : src_(src), srcWidth_(srcWidth) {
+    for (int x = 0; x < destWidth; ++x) columns_.push_back(RuleSample(x, srcWidth, destWidth));
+    for (int y = 0; y < destHeight; ++y) rows_.push_back(RuleSample(y, srcHeight, destHeight));
+  }
+  uint32_t At(int x, int y) const {
+    const Sample& c = columns_[size_t(x)];
+    const Sample& r = rows_[size_t(y)];
+    const auto across = [&](int row) {
+      const uint32_t* s = src_.data() + size_t(row) * size_t(srcWidth_);
+      return Mix(s[c.a], s[c.b], c.weight);
+    };
+    return Mix(across(r.a), across(r.b), r.weight);
+  }
+
+ private:
+  const std::vector<uint32_t>& src_;
+  int srcWidth_;
+  std::vector<Sample> columns_, rows_;
+};
+
+std::vector<uint32_t> RandomPixels32(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<uint32_t> p(size_t(width) * size_t(height));
+  for (uint32_t& v : p) v = uint32_t(random());
+  return p;
+}
+
+std::vector<dx::ScaleKernel> KernelsHere() {
+  std::vector<dx::ScaleKernel> kernels;
+  for (const dx::ScaleKernel k :
+       {dx::ScaleKernel::Portable, dx::ScaleKernel::Gather, dx::ScaleKernel::FixedPhase})
+    if (dx::ScaleKernelRuns(k)) kernels.push_back(k);
+  return kernels;
+}
+
+struct ScreenCase {
+  const char* name;
+  int screenWidth, screenHeight;
+};
+
+class ScalerKernelTest : public ::testing::TestWithParam<ScreenCase> {
+ protected:
+  void SetUp() override {
+    const ScreenCase& c = GetParam();
+    const TRect shown = TSceneView(800, 600, c.screenWidth, c.screenHeight).Shown();
+    width_ = shown.Width();
+    height_ = shown.Height();
+    rule_.emplace(src_, 800, 600, width_, height_);
+  }
+  const std::vector<uint32_t> src_ = RandomPixels32(800, 600, 7);
+  int width_ = 0, height_ = 0;
+  std::optional<RuleImage> rule_;
+};
+
+// The scene's whole frame scaled to the screen by each kernel this processor
+// runs is the rule's, every pixel of it (frames from 1440x1080 up are
+// streamed to memory, the others stored through the caches); where the
+// processor runs it, the screen's scaler uses the fixed-phase kernel.
+TEST_P(ScalerKernelTest, TheWholeFrameIsTheRulesByEveryKernel) {
+  for (const dx::ScaleKernel kernel : KernelsHere()) {
+    SCOPED_TRACE(dx::ScaleKernelName(kernel));
+    const TScaler s(800, 600, width_, height_, kernel);
+    if (kernel == dx::ScaleKernel::FixedPhase && width_ >= 800) {
+      EXPECT_EQ(s.Kernel(), kernel);
+    }
+    // One pixel more a row than the frame: each row starts at another
+    // place in the cache line, and the pixel past its end stays as it was.
+    const size_t pitch = size_t(width_) + 1;
+    std::vector<uint32_t> out(pitch * size_t(height_), 0xDEADBEEF);
+    s.Scale({0, 0, width_, height_}, src_.data(), 800, out.data(), pitch);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x)
+        ASSERT_EQ(out[size_t(y) * pitch + size_t(x)], rule_->At(x, y)) << x << "," << y;
+      ASSERT_EQ(out[size_t(y) * pitch + size_t(width_)], 0xDEADBEEF) << "past row " << y;
+    }
+  }
+}
+
+// Rectangles starting at every phase of the columns' period, in the middle
+// and at both edges, one to seventeen columns wide (ending at every phase
+// too where the period is short) and about one and two periods, on rows of
+// many phases, and blocks starting at each of the first twenty rows: each kernel writes the rule's
+// pixels inside and nothing outside.
+TEST_P(ScalerKernelTest, RectanglesAtEveryPhaseAreTheRules) {
+  const int period = [&] {
+    int a = 800, b = width_;
+    while (b != 0) a = std::exchange(b, a % b);
+    return width_ / a;
+  }();
+  const int span = std::min(width_, 2 * period + 9);
+  std::vector<int> widths;
+  for (int w = 1; w <= 17; ++w) widths.push_back(w);
+  for (const int w : {period - 1, period, period + 1, period + 8, 2 * period + 9})
+    widths.push_back(w);
+  std::vector<TRect> parts;
+  for (const int from : {0, width_ / 2 - width_ / 2 % period, width_ - span})
+    for (int phase = 0; phase < period && from + phase < width_; ++phase)
+      for (const int w : widths) {
+        if (w < 1 || from + phase + w > width_) continue;
+        const int top = (phase * 7 + w) % (height_ - 3);
+        parts.push_back({from + phase, top, from + phase + w, top + 1 + (phase + w) % 3});
+      }
+  // Whole rows at the top and bottom and a block at every row phase.
+  parts.push_back({0, 0, width_, 2});
+  parts.push_back({0, height_ - 2, width_, height_});
+  for (int t = 0; t < 20 && t + 2 < height_; ++t) parts.push_back({5, t, width_ - 5, t + 2});
+  std::vector<uint32_t> out(size_t(width_) * size_t(height_), 0xDEADBEEF);
+  for (const dx::ScaleKernel kernel : KernelsHere()) {
+    SCOPED_TRACE(dx::ScaleKernelName(kernel));
+    const TScaler s(800, 600, width_, height_, kernel);
+    for (const TRect& part : parts) {
+      s.Scale(part, src_.data(), 800, out.data(), size_t(width_));
+      // The part and a pixel around it, put back as it was after the check.
+      for (int y = std::max(part.Top - 1, 0); y < std::min(part.Bottom + 1, height_); ++y)
+        for (int x = std::max(part.Left - 1, 0); x < std::min(part.Right + 1, width_); ++x) {
+          uint32_t& p = out[size_t(y) * size_t(width_) + size_t(x)];
+          const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+          ASSERT_EQ(p, inside ? rule_->At(x, y) : 0xDEADBEEF)
+              << x << "," << y << " of " << part.Left << "," << part.Top << "-" << part.Right << ","
+              << part.Bottom;
+          p = 0xDEADBEEF;
+        }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScalerKernelTest,
+    ::testing::Values(ScreenCase{"Wide1920x1080", 1920, 1080},
+                      ScreenCase{"Uhd3840x2160", 3840, 2160}, ScreenCase{"Same1024x768", 1024, 768},
+                      ScreenCase{"Laptop1366x768", 1366, 768},
+                      ScreenCase{"Tall1280x1024", 1280, 1024},
+                      ScreenCase{"Wide1680x1050", 1680, 1050}, ScreenCase{"Odd1023x767", 1023, 767},
+                      ScreenCase{"Odd1004x753", 1004, 753}, ScreenCase{"Odd2999x1999", 2999, 1999},
+                      ScreenCase{"Smaller640x480", 640, 480}, ScreenCase{"Tiny99x77", 99, 77}),
+    CaseName());
 
 }  // namespace

@@ -24,8 +24,10 @@ Program::Program(const std::string& screen, std::string workdir, std::vector<std
   Start(all, std::move(workdir), std::move(command));
 }
 
-Program::Program(XServer& x, std::vector<std::string> env, std::string workdir) : x_(&x) {
-  Start(std::move(env), std::move(workdir), {});
+Program::Program(XServer& x, std::vector<std::string> env, std::string workdir,
+                 std::vector<std::string> command)
+    : x_(&x) {
+  Start(std::move(env), std::move(workdir), std::move(command));
 }
 
 void Program::Start(std::vector<std::string> env, std::string workdir,
@@ -38,7 +40,6 @@ void Program::Start(std::vector<std::string> env, std::string workdir,
   output_ = pattern;
   // First, so that a driver in env wins.
   env.insert(env.begin(), "SDL_AUDIODRIVER=dummy");
-  started_ = std::chrono::steady_clock::now();
   pid_ = Spawn(command, env, workdir, output_);
 }
 
@@ -76,12 +77,6 @@ void Program::ClickAt(int x, int y) {
 long Program::RssKb() const { return StatusKb(pid_, "VmRSS"); }
 
 long Program::PeakRssKb() const { return StatusKb(pid_, "VmHWM"); }
-
-int64_t Program::MsSinceStart() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               started_)
-      .count();
-}
 
 bool Program::DismissBox(const std::string& name, int timeoutMs) {
   return WaitFor(timeoutMs, [&] {

@@ -3,7 +3,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +31,9 @@ class Program {
   // The program on a display the test started itself. `env` tells it where
   // that display is (DISPLAY, or WAYLAND_DISPLAY and XDG_RUNTIME_DIR), `x` is
   // the X server that takes xdotool's input and the screenshots (the one a
-  // Wayland compositor runs in, for a compositor).
-  Program(XServer& x, std::vector<std::string> env, std::string workdir = "");
+  // Wayland compositor runs in, for a compositor). `command` as above.
+  Program(XServer& x, std::vector<std::string> env, std::string workdir = "",
+          std::vector<std::string> command = {});
   ~Program();
 
   XServer& X() { return *x_; }
@@ -71,15 +71,12 @@ class Program {
   long RssKb() const;
   // The most it has been resident so far in kB (VmHWM), 0 once it is gone.
   long PeakRssKb() const;
-  // Milliseconds since the program was started.
-  int64_t MsSinceStart() const;
 
  private:
   void Start(std::vector<std::string> env, std::string workdir, std::vector<std::string> command);
   std::unique_ptr<Xvfb> own_;
   XServer* x_;
   pid_t pid_ = -1;
-  std::chrono::steady_clock::time_point started_;
   std::string output_;
   bool exited_ = false;
 };

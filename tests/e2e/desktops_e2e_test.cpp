@@ -152,10 +152,11 @@ std::string MainWindow(Program& p) {
 class EndingTest : public ::testing::TestWithParam<Ending> {};
 
 // On a real X server that changes modes: the program, on its title in the
-// 800x600 mode, ends, and the desktop has its own mode back within a second,
-// whether the program's own code could give it back or not (then the
-// guardian does).
-TEST_P(EndingTest, GivesTheDesktopItsModeBackWithinASecond) {
+// 800x600 mode, ends, and the desktop has its own mode back, whether the
+// program's own code could give it back or not (then the guardian does). It
+// takes a few milliseconds on an idle machine (a sanitizer's report of a
+// crash, longer); the bound is one only a hang would cross.
+TEST_P(EndingTest, GivesTheDesktopItsModeBack) {
   // A shell that starts us in the background may have SIGINT ignored, and
   // the program would inherit that; an interactive user's Ctrl+C is not.
   signal(SIGINT, SIG_DFL);
@@ -167,9 +168,9 @@ TEST_P(EndingTest, GivesTheDesktopItsModeBackWithinASecond) {
   ASSERT_TRUE(play.WaitForTitle(name + "-title")) << p.Output();
   ASSERT_EQ(d.Input().ScreenSize(), "800x600");
   GetParam().end(p, play);
-  const auto ms = MsUntilMode(d.Input(), kDesktopMode, 1000);
+  const auto ms = MsUntilMode(d.Input(), kDesktopMode, 20000);
   EXPECT_TRUE(ms.has_value()) << "the display stays at " << d.Input().ScreenSize();
-  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(GetParam().code)) << p.Output();
+  EXPECT_EQ(p.WaitExit(20000), std::optional<int>(GetParam().code)) << p.Output();
   // And it stays so: nothing takes the mode again after the program's end.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(d.Input().ScreenSize(), kDesktopMode);

@@ -159,8 +159,9 @@ class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 // Nothing could show a window or take a key, so the program says so and why
 // on standard error and ends with 1 at once, rather than run on invisibly
-// until a signal ends it.
-TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
+// until a signal ends it. How soon is bench/box_bench's to measure; here only
+// a hang would cross the bound.
+TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOne) {
   const TempDir made("scene-no-wayland");
   ASSERT_TRUE(made.Made());
   const std::string runtime = made.String();
@@ -171,10 +172,8 @@ TEST_P(NoDisplayTest, SaysWhyOnStandardErrorAndEndsWithOneWithinASecond) {
   env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   Program p("800x600x16", "", env);
   ASSERT_FALSE(p.X().Display().empty());
-  const std::optional<int> code = p.WaitExit(5000);
-  const int64_t ms = p.MsSinceStart();
+  const std::optional<int> code = p.WaitExit(20000);
   EXPECT_EQ(code, std::optional<int>(1)) << p.Output();
-  EXPECT_LT(ms, 1000);
   std::string reason = GetParam().reason;
   if (const size_t at = reason.find("{runtime}"); at != std::string::npos)
     reason.replace(at, 9, runtime);

@@ -78,7 +78,9 @@ constexpr size_t kFade = 600;
 // Alt+Enter puts the scene into a window of the desktop's own mode, showing
 // the scene as it is, and Alt+Enter again takes 800x600 once more; the stage
 // timer forces stage 7 at the threshold as if nothing had happened, and "o"
-// loops unbroken all the while.
+// loops unbroken all the while. Time is read in the recording's own frames:
+// the disk driver writes them at about real time, a few per cent slower or
+// faster on a busy machine, never the content different.
 TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   XorgDummy x(24);
   ASSERT_FALSE(x.Display().empty()) << x.Log();
@@ -89,21 +91,21 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   ASSERT_EQ(x.ScreenSize(), "800x600");
   const auto enteredFrom = audio.Written();
   ASSERT_TRUE(PlayToSoundStage(full, "switch"));
-  // Stage 4 began at its click, some 300 ms before its view was seen.
-  const auto entered = std::chrono::steady_clock::now();
 
   // Into a window: the desktop's mode, the scene one to one in the middle of
   // the screen (the largest multiple of 800x600 within nine tenths of
   // 1920x1080 is 800x600), no window manager to frame it.
   p.Key("alt+Return");
-  EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "1920x1080"; })) << x.ScreenSize();
+  EXPECT_TRUE(WaitFor(20000, [&] { return x.ScreenSize() == "1920x1080"; })) << x.ScreenSize();
   Player windowed(p, Placement{560, 240, 800, 600});
   EXPECT_TRUE(windowed.MoveUntilSeen("switch-windowed", 395, 200, InSoundStage, kSixPatterns));
 
   // And back, by the same rule as at the start.
   p.Key("alt+Return");
-  EXPECT_TRUE(WaitFor(3000, [&] { return x.ScreenSize() == "800x600"; })) << x.ScreenSize();
+  EXPECT_TRUE(WaitFor(20000, [&] { return x.ScreenSize() == "800x600"; })) << x.ScreenSize();
   EXPECT_TRUE(full.MoveUntilSeen("switch-back", 395, 200, InSoundStage, kSixPatterns));
+  // The stream had come this far, at least, when both switches were done.
+  const size_t switched = audio.Written();
 
   // Twenty ticks (the threshold) after stage 4 began, stage 7 comes and the
   // sound stops.
@@ -113,23 +115,29 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
         InMainScene(s);
         s.Stage = scene::kStageRunOut, s.Ticks = scene::kTicksRunOut;
       },
-      {2}, 25000));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - entered).count();
-  EXPECT_GE(seconds, 19.0);
-  EXPECT_LE(seconds, 21.0);
+      {2}, 60000));
+  // Half a second of the stream past stage 7 to look at.
+  const size_t seen = audio.Written();
+  WAIT_FOR_STREAM(audio, seen + 22050);
   const Stream s = audio.Recorded();
   const Stream o = FramesOf(dx::ParseWave(shell::WaveItems()[size_t(scene::kWaveO)].Wave));
   // Where the sound heard from then on starts from its first frame and goes
-  // on unbroken (past its fade-in), and for how many frames.
+  // on unbroken (past its fade-in), and where it stops being that sound.
   const size_t start = FindStart(s, o, enteredFrom, s.size(), 4096, kFade);
-  const size_t frames = start < s.size() ? EndOfUnbroken(s, start, o, kFade) - start : 0;
-  // From its start to the fade at stage 7, some nineteen seconds at 44,100
-  // frames a second, both switches among them.
-  EXPECT_GE(frames, size_t(19 * 44100))
-      << "the sound broke off " << frames << " frames after it started";
+  ASSERT_LT(start, s.size()) << "stage 4's sound never started";
+  const size_t end = EndOfUnbroken(s, start, o, kFade);
+  // Unbroken through both switches...
+  EXPECT_GT(end, switched) << "the sound broke off " << end - start
+                           << " frames after it started, before the switches were done";
+  // ...until stage 7 ended it: after its fade, silence, not the sound again.
+  EXPECT_EQ(Peak(s, std::min(end + kFade, s.size()), s.size()), 0)
+      << "the sound broke off " << end - start << " frames after it started and went on";
+  // And it ended at the twentieth tick: some twenty seconds of frames, at
+  // 44,100 a second, as the disk driver's pace on a busy machine allows.
+  EXPECT_GE(end - start, size_t(17 * 44100)) << "stage 7 came too early";
+  EXPECT_LE(end - start, size_t(23 * 44100)) << "stage 7 came too late";
   p.Key("Escape");
-  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
+  EXPECT_EQ(p.WaitExit(20000), std::optional<int>(0)) << p.Output();
   EXPECT_EQ(x.ScreenSize(), "1920x1080");
 }
 

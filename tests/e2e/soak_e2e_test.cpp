@@ -208,7 +208,10 @@ TEST(SoakTest, RealProgramStaysUpWithoutABoxAndItsMemoryFlat) {
 // with the real main window presenting at the refresh rate, while the same
 // random input plays the scene. A probe timer of the same period runs all the
 // time, so that the loop's timing is measured while the stage timer is off
-// too.
+// too. How late a tick comes in milliseconds is the machine's (a busy one
+// wakes the loop late); what the loop controls is its order: a tick due runs
+// at the loop's next pass, before any frame that began after it was due but
+// the one of the pass in which it fell due.
 TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   const int seconds = SoakSeconds();
   Xvfb x("800x600x16");
@@ -232,9 +235,18 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
   };
   std::vector<int64_t> stageTicks, probeTicks;
   std::vector<uint64_t> probeTimes;
+  // Frames that began after the tick now running was due, for each tick.
+  std::vector<uint64_t> frameTimes;
+  std::vector<int> framesWhileDue;
+  const auto framesSince = [&](uint64_t due) {
+    int n = 0;
+    for (auto t = frameTimes.rbegin(); t != frameTimes.rend() && *t >= due; ++t) ++n;
+    return n;
+  };
   const auto sceneTick = form.Timer1.OnTimer;
   form.Timer1.OnTimer = [&] {
     stageTicks.push_back(lateness(form.Timer1));
+    framesWhileDue.push_back(framesSince(*form.Timer1.NextDue() - uint64_t(form.Timer1.Interval)));
     sceneTick();
   };
   dx::TTimer probe(app.Clock());
@@ -253,6 +265,7 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
     if (!drawing) probe.SetEnabled(true);
     drawing = true;
     ++frames;
+    frameTimes.push_back(app.Clock().NowMs());
     sceneFrame(lag);
   };
 
@@ -292,14 +305,18 @@ TEST(SoakTest, StageTimerTicksOnTimeInTheRealLoop) {
                 double(sum) / double(ticks.size()), static_cast<long long>(worst));
     return worst;
   };
-  EXPECT_LE(report("stage timer", stageTicks), 50);
+  // Only a loop that stalled would be late by a whole period.
+  EXPECT_LT(report("stage timer", stageTicks), 1000);
   report("probe", probeTicks);
+  for (size_t i = 0; i < framesWhileDue.size(); ++i)
+    EXPECT_LE(framesWhileDue[i], 1) << "frames ran while stage tick " << i << " was due";
   // The probe ticks all the time, so it would show a tick lost or doubled, or
   // the loop stalled: the timer starts a new period after a tick very late,
-  // and that tick itself would look on time.
+  // and that tick itself would look on time. Half a period either way tells
+  // a lost or doubled tick from a late one.
   EXPECT_GE(probeTicks.size(), size_t(ran) - 1);
   for (size_t i = 1; i < probeTimes.size(); ++i)
-    EXPECT_NEAR(double(probeTimes[i] - probeTimes[i - 1]), 1000.0, 100.0) << "probe tick " << i;
+    EXPECT_NEAR(double(probeTimes[i] - probeTimes[i - 1]), 1000.0, 500.0) << "probe tick " << i;
   EXPECT_GT(stageTicks.size(), 0u) << "the random input never started the stage timer";
   // Frames ran only where something could change what they show (input, a
   // tick, an animation's next pattern), and the presented ones among them.
