@@ -23,24 +23,63 @@
 //                         run; counters: the medians of both (program_ms,
 //                         bare_ms) and their ratio.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ProcessClock.h"
 #include "support/Processes.h"
 
 namespace {
 
-int64_t Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+// The file startup_probe notes its steps in, made for one benchmark and
+// removed after it.
+class ProbeLog {
+ public:
+  ProbeLog() {
+    const int fd = mkstemp(path_);
+    if (fd >= 0) close(fd);
+  }
+  ~ProbeLog() { std::remove(path_); }
+  ProbeLog(const ProbeLog&) = delete;
+  ProbeLog& operator=(const ProbeLog&) = delete;
+  std::string Path() const { return path_; }
+
+ private:
+  char path_[27] = "/tmp/scene-startup-XXXXXX";
+};
+
+// One run of program under the probe, ended by it at the first frame: when
+// it was spawned and the times the probe noted (CLOCK_MONOTONIC
+// nanoseconds; m[5] the time inside the mode switch, m[7] the first pixels
+// shown). Nothing when the run did not end so.
+struct ProbedRun {
+  int64_t spawned = 0;
+  long long m[10] = {};
+};
+
+std::optional<ProbedRun> RunProbed(testing_support::Xvfb& x, const std::string& program,
+                                   const ProbeLog& log) {
+  std::remove(log.Path().c_str());
+  ProbedRun r;
+  r.spawned = bench::NowNs();
+  const pid_t pid =
+      testing_support::Spawn({program},
+                             {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                              "LD_PRELOAD=" SCENE_STARTUP_PROBE, "SCENE_STARTUP_LOG=" + log.Path()},
+                             SCENE_SOURCE_DIR, "/dev/null");
+  const auto code = testing_support::WaitExit(pid, 20000);
+  if (!code) testing_support::Stop(pid);
+  std::ifstream in(log.Path());
+  for (long long& v : r.m) in >> v;
+  if (!code || *code != 0 || !in || r.m[7] == 0) return std::nullopt;
+  return r;
 }
 
 void Startup(benchmark::State& state, testing_support::Xvfb& x) {
@@ -48,28 +87,17 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  char log[] = "/tmp/scene-startup-XXXXXX";
-  const int fd = mkstemp(log);
-  if (fd >= 0) close(fd);
+  const ProbeLog log;
   constexpr int kSteps = 9;
   double sums[kSteps] = {};
   for (auto _ : state) {
-    std::remove(log);
-    const int64_t spawned = Now();
-    const pid_t pid = testing_support::Spawn(
-        {SCENE_PROGRAM},
-        {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" SCENE_STARTUP_PROBE,
-         std::string("SCENE_STARTUP_LOG=") + log},
-        SCENE_SOURCE_DIR, "/dev/null");
-    const auto code = testing_support::WaitExit(pid, 20000);
-    if (!code) testing_support::Stop(pid);
-    long long m[10] = {};
-    std::ifstream in(log);
-    for (long long& v : m) in >> v;
-    if (!code || *code != 0 || !in || m[7] == 0) {
+    const std::optional<ProbedRun> r = RunProbed(x, SCENE_PROGRAM, log);
+    if (!r) {
       state.SkipWithError("the program showed no frame");
       break;
     }
+    const int64_t spawned = r->spawned;
+    const long long* m = r->m;
     const double ms = 1e-6;
     state.SetIterationTime(double(m[7] - spawned - m[5]) * 1e-9);
     const double steps[kSteps] = {double(m[1] - spawned),        double(m[2] - spawned),
@@ -79,7 +107,6 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
                                   double(m[7] - spawned - m[5])};
     for (int i = 0; i < kSteps; ++i) sums[i] += steps[i] * ms;
   }
-  std::remove(log);
   const char* names[kSteps] = {"to_main",     "to_font",   "to_window_built",
                                "to_video",    "to_window", "mode_switch",
                                "to_surfaces", "to_loop",   "to_first_frame"};
@@ -89,21 +116,10 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
 
 // Spawn to the first pixels shown, in milliseconds, as the probe notes them.
 std::optional<double> FirstPixels(testing_support::Xvfb& x, const std::string& program,
-                                  const std::string& log) {
-  std::remove(log.c_str());
-  const int64_t spawned = Now();
-  const pid_t pid =
-      testing_support::Spawn({program},
-                             {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                              "LD_PRELOAD=" SCENE_STARTUP_PROBE, "SCENE_STARTUP_LOG=" + log},
-                             SCENE_SOURCE_DIR, "/dev/null");
-  const auto code = testing_support::WaitExit(pid, 20000);
-  if (!code) testing_support::Stop(pid);
-  long long m[10] = {};
-  std::ifstream in(log);
-  for (long long& v : m) in >> v;
-  if (!code || *code != 0 || !in || m[7] == 0) return std::nullopt;
-  return double(m[7] - spawned) * 1e-6;
+                                  const ProbeLog& log) {
+  const std::optional<ProbedRun> r = RunProbed(x, program, log);
+  if (!r) return std::nullopt;
+  return double(r->m[7] - r->spawned) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -118,9 +134,7 @@ void AgainstBareWindow(benchmark::State& state, testing_support::Xvfb& x) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  char log[] = "/tmp/scene-startup-XXXXXX";
-  const int fd = mkstemp(log);
-  if (fd >= 0) close(fd);
+  const ProbeLog log;
   std::vector<double> program, bare;
   int turn = 0;
   for (auto _ : state) {
@@ -136,7 +150,6 @@ void AgainstBareWindow(benchmark::State& state, testing_support::Xvfb& x) {
     bare.push_back(*b);
     state.SetIterationTime(*p * 1e-3);
   }
-  std::remove(log);
   state.counters["program_ms"] = Median(program);
   state.counters["bare_ms"] = Median(bare);
   state.counters["ratio"] = Median(bare) > 0 ? Median(program) / Median(bare) : 0;
