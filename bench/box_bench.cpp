@@ -11,12 +11,12 @@
 // The end-to-end tests only check that these come, within a bound that only
 // a hang would cross; the figures are these.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ProcessClock.h"
 #include "support/HostileFiles.h"
 #include "support/Processes.h"
 #include "support/TempDir.h"
@@ -25,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
-
-int64_t NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 void ToTheBox(benchmark::State& state, const Xvfb& x, const HostileFile& h) {
   if (x.Display().empty()) {
@@ -45,11 +39,11 @@ void ToTheBox(benchmark::State& state, const Xvfb& x, const HostileFile& h) {
   }
   if (h.outcome == Outcome::Picture) fs::remove(dir.Path() / "Data1" / "C1.bmp");
   for (auto _ : state) {
-    const int64_t spawned = NowNs();
+    const int64_t spawned = bench::NowNs();
     const pid_t pid = Spawn({SCENE_PROGRAM}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"},
                             dir.String(), "/dev/null");
     const bool shown = WaitFor(20000, [&] { return !x.VisibleWindows("Project3").empty(); });
-    state.SetIterationTime(double(NowNs() - spawned) * 1e-9);
+    state.SetIterationTime(double(bench::NowNs() - spawned) * 1e-9);
     Stop(pid);
     if (!shown) {
       state.SkipWithError("no box came");
@@ -61,13 +55,13 @@ void ToTheBox(benchmark::State& state, const Xvfb& x, const HostileFile& h) {
 void NoDisplayExit(benchmark::State& state) {
   const TempDir runtime("scene-no-display-bench");
   for (auto _ : state) {
-    const int64_t spawned = NowNs();
+    const int64_t spawned = bench::NowNs();
     const pid_t pid = Spawn({SCENE_PROGRAM},
                             {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime.String(),
                              "SDL_AUDIODRIVER=dummy"},
                             SCENE_SOURCE_DIR, "/dev/null");
     const auto code = WaitExit(pid, 20000);
-    state.SetIterationTime(double(NowNs() - spawned) * 1e-9);
+    state.SetIterationTime(double(bench::NowNs() - spawned) * 1e-9);
     if (code != std::optional<int>(1)) {
       if (!code) Stop(pid);
       state.SkipWithError("the program did not end with 1");

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessClock.h"
 #include "RatioReporter.h"
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
@@ -53,14 +54,6 @@ using testing_support::Program;
 using testing_support::Xvfb;
 
 constexpr double kFramesPerSecond = 60;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void Sleep(double seconds) { usleep(useconds_t(seconds * 1e6)); }
 
 struct Options {
   double seconds = 10;
@@ -139,12 +132,12 @@ void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Opt
       state.SkipWithError("stage 4 did not show");
       return;
     }
-    Sleep(o.settle);
-    const double t0 = Now(), program0 = p.CpuSeconds(),
+    bench::SleepSeconds(o.settle);
+    const double t0 = bench::NowSeconds(), program0 = p.CpuSeconds(),
                  server0 = testing_support::ProcessCpuSeconds(x.Pid());
     const uint64_t presents0 = presents.Read();
-    Sleep(o.seconds);
-    const double t1 = Now(), program1 = p.CpuSeconds(),
+    bench::SleepSeconds(o.seconds);
+    const double t1 = bench::NowSeconds(), program1 = p.CpuSeconds(),
                  server1 = testing_support::ProcessCpuSeconds(x.Pid());
     const uint64_t presents1 = presents.Read();
     testing_support::Stop(mover);

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessClock.h"
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
 #include "support/Processes.h"
@@ -52,14 +53,6 @@ namespace {
 using testing_support::Program;
 
 constexpr double kRefreshesPerSecond = 60;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void Sleep(double seconds) { usleep(useconds_t(seconds * 1e6)); }
 
 struct Options {
   double seconds = 10;
@@ -120,10 +113,10 @@ const std::vector<std::string> kAudio = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOF
 // Measures the process for o.seconds; fills the state's time and counters.
 void Measure(benchmark::State& state, const std::string& name, pid_t pid, const Options& o) {
   const std::map<int, ThreadSample> start = SampleThreads(pid);
-  const double t0 = Now();
-  Sleep(o.seconds);
+  const double t0 = bench::NowSeconds();
+  bench::SleepSeconds(o.seconds);
   const std::map<int, ThreadSample> end = SampleThreads(pid);
-  const double seconds = Now() - t0;
+  const double seconds = bench::NowSeconds() - t0;
   const double refreshes = seconds * kRefreshesPerSecond;
   double wakeups = 0, cpu = 0, mainWakeups = 0, mainCpu = 0;
   for (const auto& [tid, e] : end) {
@@ -175,7 +168,8 @@ void RunProgram(benchmark::State& state, const std::string& name, Scene scene,
       helper = testing_support::Spawn(
           {"xmessage", "-title", "IdleOther", "-geometry", "60x30+700+500", "other"}, p.X().Env(),
           "", "/dev/null");
-      for (int i = 0; i < 50 && p.X().VisibleWindows("IdleOther").empty(); ++i) Sleep(0.1);
+      for (int i = 0; i < 50 && p.X().VisibleWindows("IdleOther").empty(); ++i)
+        bench::SleepSeconds(0.1);
       const auto other = p.X().VisibleWindows("IdleOther");
       if (other.empty()) {
         state.SkipWithError("the other window did not show");
@@ -184,7 +178,7 @@ void RunProgram(benchmark::State& state, const std::string& name, Scene scene,
       }
       p.X().XDoTool({"windowfocus", other[0]});
     }
-    Sleep(o.settle);
+    bench::SleepSeconds(o.settle);
     Measure(state, name, p.Pid(), o);
     testing_support::Stop(helper);
     if (!p.Running()) {
@@ -204,7 +198,7 @@ void RunFloor(benchmark::State& state, const char* way, const Options& o) {
     std::vector<std::string> env = x.Env();
     env.insert(env.end(), kAudio.begin(), kAudio.end());
     const pid_t pid = testing_support::Spawn({SCENE_IDLE_FLOOR, way}, env, "", "/dev/null");
-    Sleep(o.settle);
+    bench::SleepSeconds(o.settle);
     Measure(state, std::string("floor/") + way, pid, o);
     testing_support::Stop(pid);
   }

@@ -24,12 +24,11 @@
 //                         bare_ms) and their ratio; and bare_surface_ms,
 //                         surface_ratio for the bare window with its surface
 //                         shown straight to the X server (no texture, no GL),
-//                         as the program shows its frames. With SCENE_STARTUP_BEFORE
-//                         naming another build of the program (an earlier
-//                         commit's), that one takes its turns too: before_ms
-//                         and before_ratio.
+//                         as the program shows its frames. With
+//                         SCENE_STARTUP_BEFORE naming another build of the
+//                         program (an earlier commit's), that one takes its
+//                         turns too: before_ms and before_ratio.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,14 +40,54 @@
 #include <utility>
 #include <vector>
 
+#include "ProcessClock.h"
 #include "support/Processes.h"
 
 namespace {
 
-int64_t Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+// The file startup_probe notes its steps in, made for one benchmark and
+// removed after it.
+class ProbeLog {
+ public:
+  ProbeLog() {
+    const int fd = mkstemp(path_);
+    if (fd >= 0) close(fd);
+  }
+  ~ProbeLog() { std::remove(path_); }
+  ProbeLog(const ProbeLog&) = delete;
+  ProbeLog& operator=(const ProbeLog&) = delete;
+  std::string Path() const { return path_; }
+
+ private:
+  char path_[27] = "/tmp/scene-startup-XXXXXX";
+};
+
+// One run of program under the probe, ended by it at the first frame: when
+// it was spawned and the times the probe noted (CLOCK_MONOTONIC
+// nanoseconds; m[5] the time inside the mode switch, m[7] the first pixels
+// shown). Nothing when the run did not end so. `setting` is one more
+// variable of the environment, if any.
+struct ProbedRun {
+  int64_t spawned = 0;
+  long long m[10] = {};
+};
+
+std::optional<ProbedRun> RunProbed(testing_support::Xvfb& x, const std::string& program,
+                                   const ProbeLog& log, const std::string& setting = "") {
+  std::remove(log.Path().c_str());
+  std::vector<std::string> env{"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                               "LD_PRELOAD=" SCENE_STARTUP_PROBE,
+                               "SCENE_STARTUP_LOG=" + log.Path()};
+  if (!setting.empty()) env.push_back(setting);
+  ProbedRun r;
+  r.spawned = bench::NowNs();
+  const pid_t pid = testing_support::Spawn({program}, env, SCENE_SOURCE_DIR, "/dev/null");
+  const auto code = testing_support::WaitExit(pid, 20000);
+  if (!code) testing_support::Stop(pid);
+  std::ifstream in(log.Path());
+  for (long long& v : r.m) in >> v;
+  if (!code || *code != 0 || !in || r.m[7] == 0) return std::nullopt;
+  return r;
 }
 
 void Startup(benchmark::State& state, testing_support::Xvfb& x) {
@@ -56,28 +95,17 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  char log[] = "/tmp/scene-startup-XXXXXX";
-  const int fd = mkstemp(log);
-  if (fd >= 0) close(fd);
+  const ProbeLog log;
   constexpr int kSteps = 9;
   double sums[kSteps] = {};
   for (auto _ : state) {
-    std::remove(log);
-    const int64_t spawned = Now();
-    const pid_t pid = testing_support::Spawn(
-        {SCENE_PROGRAM},
-        {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" SCENE_STARTUP_PROBE,
-         std::string("SCENE_STARTUP_LOG=") + log},
-        SCENE_SOURCE_DIR, "/dev/null");
-    const auto code = testing_support::WaitExit(pid, 20000);
-    if (!code) testing_support::Stop(pid);
-    long long m[10] = {};
-    std::ifstream in(log);
-    for (long long& v : m) in >> v;
-    if (!code || *code != 0 || !in || m[7] == 0) {
+    const std::optional<ProbedRun> r = RunProbed(x, SCENE_PROGRAM, log);
+    if (!r) {
       state.SkipWithError("the program showed no frame");
       break;
     }
+    const int64_t spawned = r->spawned;
+    const long long* m = r->m;
     const double ms = 1e-6;
     state.SetIterationTime(double(m[7] - spawned - m[5]) * 1e-9);
     const double steps[kSteps] = {double(m[1] - spawned),        double(m[2] - spawned),
@@ -87,7 +115,6 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
                                   double(m[7] - spawned - m[5])};
     for (int i = 0; i < kSteps; ++i) sums[i] += steps[i] * ms;
   }
-  std::remove(log);
   const char* names[kSteps] = {"to_main",     "to_font",   "to_window_built",
                                "to_video",    "to_window", "mode_switch",
                                "to_surfaces", "to_loop",   "to_first_frame"};
@@ -97,20 +124,10 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
 
 // Spawn to the first pixels shown, in milliseconds, as the probe notes them.
 std::optional<double> FirstPixels(testing_support::Xvfb& x, const std::string& program,
-                                  const std::string& log, const std::string& setting) {
-  std::remove(log.c_str());
-  std::vector<std::string> env{"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                               "LD_PRELOAD=" SCENE_STARTUP_PROBE, "SCENE_STARTUP_LOG=" + log};
-  if (!setting.empty()) env.push_back(setting);
-  const int64_t spawned = Now();
-  const pid_t pid = testing_support::Spawn({program}, env, SCENE_SOURCE_DIR, "/dev/null");
-  const auto code = testing_support::WaitExit(pid, 20000);
-  if (!code) testing_support::Stop(pid);
-  long long m[10] = {};
-  std::ifstream in(log);
-  for (long long& v : m) in >> v;
-  if (!code || *code != 0 || !in || m[7] == 0) return std::nullopt;
-  return double(m[7] - spawned) * 1e-6;
+                                  const ProbeLog& log, const std::string& setting) {
+  const std::optional<ProbedRun> r = RunProbed(x, program, log, setting);
+  if (!r) return std::nullopt;
+  return double(r->m[7] - r->spawned) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -125,9 +142,7 @@ void AgainstBareWindow(benchmark::State& state, testing_support::Xvfb& x) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  char log[] = "/tmp/scene-startup-XXXXXX";
-  const int fd = mkstemp(log);
-  if (fd >= 0) close(fd);
+  const ProbeLog log;
   // The bare window as SDL makes it by default, its surface shown through a
   // texture (software GL on Xvfb), and the same with its surface straight to
   // the X server, as the program shows its frames.
@@ -155,7 +170,6 @@ void AgainstBareWindow(benchmark::State& state, testing_support::Xvfb& x) {
     for (size_t i = 0; i < t.size(); ++i) times[i].push_back(*t[i]);
     state.SetIterationTime(*t[0] * 1e-3);
   }
-  std::remove(log);
   const double bare = Median(times[1]);
   state.counters["program_ms"] = Median(times[0]);
   state.counters["bare_ms"] = bare;

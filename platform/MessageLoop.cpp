@@ -1,6 +1,9 @@
 #include "platform/MessageLoop.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/Application.h"
 
 namespace dx {
 
@@ -99,6 +102,21 @@ int TMessageLoop::MsUntilDue(const TForm& form) const {
 void TMessageLoop::ShowBox(TErrorBox box) {
   boxes_.push_back(std::move(box));
   ShowNextBox();
+}
+
+bool TMessageLoop::CreateForm(const std::function<void()>& build, const std::string& title) {
+  const auto show = [&](const std::exception& e) {
+    ShowBox({"Application Error", ApplicationErrorText(e, title)});
+  };
+  try {
+    build();
+    return true;
+  } catch (const std::exception& e) {
+    show(e);
+  } catch (...) {
+    show(EUnknownException());
+  }
+  return false;
 }
 
 void TMessageLoop::CloseBox() {

@@ -107,6 +107,10 @@ class TMessageLoop {
   void CloseBox();
   bool BoxUp() const { return boxUp_; }
 
+  // Builds the main window; what escapes is shown in the "Application Error"
+  // box, its module named by the application's title. False when it failed.
+  bool CreateForm(const std::function<void()>& build, const std::string& title);
+
   // Runs a handler; what escapes it is shown in the application's box.
   template <class F>
   bool Guarded(TForm& form, F&& handler) {

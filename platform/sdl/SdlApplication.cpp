@@ -81,18 +81,7 @@ void SdlApplication::Initialize() {
 }
 
 bool SdlApplication::CreateForm(const std::function<void()>& build) {
-  const auto show = [this](const std::exception& e) {
-    loop_.ShowBox({"Application Error", ApplicationErrorText(e, title_)});
-  };
-  try {
-    build();
-    return true;
-  } catch (const std::exception& e) {
-    show(e);
-  } catch (...) {
-    show(EUnknownException());
-  }
-  return false;
+  return loop_.CreateForm(build, title_);
 }
 
 void SdlApplication::ShowException(const std::exception& e) {

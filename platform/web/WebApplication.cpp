@@ -50,17 +50,7 @@ WebApplication::WebApplication(const std::string& programPath)
 }
 
 bool WebApplication::CreateForm(const std::function<void()>& build) {
-  const auto show = [this](const std::exception& e) {
-    loop_.ShowBox({"Application Error", ApplicationErrorText(e, title_)});
-  };
-  try {
-    build();
-    return true;
-  } catch (const std::exception& e) {
-    show(e);
-  } catch (...) {
-    show(EUnknownException());
-  }
+  if (loop_.CreateForm(build, title_)) return true;
   End(1);
   return false;
 }

@@ -21,6 +21,7 @@
 #include "support/Desktops.h"
 #include "support/DiskAudio.h"
 #include "support/NamedCases.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -176,12 +177,8 @@ TEST_P(EndingTest, GivesTheDesktopItsModeBack) {
   EXPECT_EQ(d.Input().ScreenSize(), kDesktopMode);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer turns the fault into a report and an abort.
-constexpr int kSegvExit = -SIGABRT;
-#else
-constexpr int kSegvExit = -SIGSEGV;
-#endif
+constexpr int kSegvExit = kAddressSanitizer ? -SIGABRT : -SIGSEGV;
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,

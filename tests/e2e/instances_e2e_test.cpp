@@ -167,6 +167,17 @@ INSTANTIATE_TEST_SUITE_P(Instances, SecondStartTest,
                                            InstanceCase{"FirstKilled", SIGKILL, -SIGKILL}),
                          CaseName());
 
+// The scene p runs shows its title (checked as `name`) in the scene's mode;
+// Esc ends it with 0 and gives the desktop its mode back.
+void RunsTheSceneUntilEsc(XorgDummy& x, Program& p, const std::string& name) {
+  Player play(p, {});
+  ASSERT_TRUE(play.WaitForTitle(name)) << p.Output();
+  EXPECT_EQ(x.ScreenSize(), kSceneMode);
+  p.Key("Escape");
+  EXPECT_EQ(p.WaitExit(kHangMs), std::optional<int>(0)) << p.Output();
+  EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
+}
+
 // The first scene killed: the display is free again at once, and the next
 // start takes the mode and gives it back as a first start does.
 TEST(SecondStartTest, AfterTheFirstWasKilledTheNextStartRuns) {
@@ -181,12 +192,7 @@ TEST(SecondStartTest, AfterTheFirstWasKilledTheNextStartRuns) {
   }
   ASSERT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
   Program next(x, x.Env());
-  Player play(next, {});
-  ASSERT_TRUE(play.WaitForTitle("killed-next")) << next.Output();
-  EXPECT_EQ(x.ScreenSize(), kSceneMode);
-  next.Key("Escape");
-  EXPECT_EQ(next.WaitExit(kHangMs), std::optional<int>(0)) << next.Output();
-  EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
+  RunsTheSceneUntilEsc(x, next, "killed-next");
 }
 
 // Two starts at the same moment: one runs the scene, the other ends with 0,
@@ -205,12 +211,7 @@ TEST(SecondStartTest, TwoStartsAtOnceRunOneScene) {
   ASSERT_FALSE(aEnded && bEnded) << a.Output() << b.Output();
   Program& runs = aEnded ? b : a;
   EXPECT_EQ(aEnded ? aEnded : bEnded, std::optional<int>(0));
-  Player play(runs, {});
-  ASSERT_TRUE(play.WaitForTitle("at-once")) << runs.Output();
-  EXPECT_EQ(x.ScreenSize(), kSceneMode);
-  runs.Key("Escape");
-  EXPECT_EQ(runs.WaitExit(kHangMs), std::optional<int>(0)) << runs.Output();
-  EXPECT_TRUE(ModeBecomes(x, kDesktopMode)) << "the display stays at " << x.ScreenSize();
+  RunsTheSceneUntilEsc(x, runs, "at-once");
 }
 
 // Under a window manager, with another window in front (the scene paused and

@@ -15,13 +15,8 @@
 #include "sprites/SpriteTables.h"
 #include "support/BmpFixtures.h"
 #include "support/NamedCases.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 namespace {
 

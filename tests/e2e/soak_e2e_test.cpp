@@ -23,13 +23,8 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "shell/Unit3.h"
+#include "support/Sanitizers.h"
 #include "support/XvfbTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 namespace {
 

@@ -127,6 +127,28 @@ bool TitleShows(Program& p, const std::string& name, bool framed, Placement at =
   return shown;
 }
 
+// Xorg with the dummy driver under openbox and the scene on it, started full
+// screen with its title shown (checked as <name>-title); with `windowed`,
+// then put into its window with Alt+Enter (<name>-windowed).
+struct SceneUnderOpenbox {
+  std::optional<XorgDummy> x;
+  std::optional<Openbox> wm;
+  std::optional<Program> p;
+
+  void Start(int depth, const std::string& name, bool windowed) {
+    x.emplace(depth);
+    ASSERT_FALSE(x->Display().empty()) << x->Log();
+    wm.emplace(*x);
+    ASSERT_TRUE(wm->Running());
+    p.emplace(*x, x->Env());
+    Player full(*p, Placement{});
+    ASSERT_TRUE(full.WaitForTitle(name + "-title")) << p->Output();
+    if (!windowed) return;
+    p->Key("alt+Return");
+    ASSERT_TRUE(TitleShows(*p, name + "-windowed", true));
+  }
+};
+
 struct DepthCase {
   const char* name;
   int depth;
@@ -139,14 +161,11 @@ class WindowManagerSwitchTest : public ::testing::TestWithParam<DepthCase> {};
 // switch on; Alt+Enter again takes 800x600 in full screen, whole again; Esc
 // ends the program with 0.
 TEST_P(WindowManagerSwitchTest, AltEnterShowsTheWholeSceneInTheWindowAndBack) {
-  XorgDummy x(GetParam().depth);
-  ASSERT_FALSE(x.Display().empty()) << x.Log();
-  Openbox wm(x);
-  ASSERT_TRUE(wm.Running());
-  Program p(x, x.Env());
-  Player full(p, Placement{});
   const std::string name = std::string("wm-switch-") + GetParam().name;
-  ASSERT_TRUE(full.WaitForTitle(name + "-title")) << p.Output();
+  SceneUnderOpenbox scene;
+  ASSERT_NO_FATAL_FAILURE(scene.Start(GetParam().depth, name, false));
+  XorgDummy& x = *scene.x;
+  Program& p = *scene.p;
 
   p.Key("alt+Return");
   EXPECT_TRUE(WaitFor(kSettleMs, [&] { return x.ScreenSize() == "1920x1080"; }));
@@ -168,15 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Openbox, WindowManagerSwitchTest,
 // it takes the focus (frames pause) and goes away again; the whole picture is
 // back, with no input.
 TEST(WindowCoverTest, CoveredByAnotherWindowAndUncoveredShowsTheWholePictureAgain) {
-  XorgDummy x(24);
-  ASSERT_FALSE(x.Display().empty()) << x.Log();
-  Openbox wm(x);
-  ASSERT_TRUE(wm.Running());
-  Program p(x, x.Env());
-  Player full(p, Placement{});
-  ASSERT_TRUE(full.WaitForTitle("cover-title")) << p.Output();
-  p.Key("alt+Return");
-  ASSERT_TRUE(TitleShows(p, "cover-windowed", true));
+  SceneUnderOpenbox scene;
+  ASSERT_NO_FATAL_FAILURE(scene.Start(24, "cover", true));
+  XorgDummy& x = *scene.x;
+  Program& p = *scene.p;
   const std::optional<Placement> at = WindowPlace(x);
   ASSERT_TRUE(at);
 
@@ -200,15 +214,10 @@ TEST(WindowCoverTest, CoveredByAnotherWindowAndUncoveredShowsTheWholePictureAgai
 // Under openbox, the scene in its window, the window resized to 1200x900:
 // the scene fills it, scaled by the program's scaler, with no other input.
 TEST(WindowResizeTest, ResizedWindowShowsTheSceneScaledIntoIt) {
-  XorgDummy x(24);
-  ASSERT_FALSE(x.Display().empty()) << x.Log();
-  Openbox wm(x);
-  ASSERT_TRUE(wm.Running());
-  Program p(x, x.Env());
-  Player full(p, Placement{});
-  ASSERT_TRUE(full.WaitForTitle("resize-title")) << p.Output();
-  p.Key("alt+Return");
-  ASSERT_TRUE(TitleShows(p, "resize-windowed", true));
+  SceneUnderOpenbox scene;
+  ASSERT_NO_FATAL_FAILURE(scene.Start(24, "resize", true));
+  XorgDummy& x = *scene.x;
+  Program& p = *scene.p;
   const auto windows = x.VisibleWindows("Form1");
   ASSERT_FALSE(windows.empty());
   x.XDoTool({"windowsize", "--sync", windows[0], "1200", "900"});
@@ -225,15 +234,9 @@ TEST(WindowResizeTest, ResizedWindowShowsTheSceneScaledIntoIt) {
 // (openbox's Alt+F4, what its close button does) ends the program with 0, as
 // the scene's own close button does on the title.
 TEST(WindowCloseTest, ClosedByTheWindowManagerEndsWithZero) {
-  XorgDummy x(24);
-  ASSERT_FALSE(x.Display().empty()) << x.Log();
-  Openbox wm(x);
-  ASSERT_TRUE(wm.Running());
-  Program p(x, x.Env());
-  Player full(p, Placement{});
-  ASSERT_TRUE(full.WaitForTitle("wm-close-title")) << p.Output();
-  p.Key("alt+Return");
-  ASSERT_TRUE(TitleShows(p, "wm-close-windowed", true));
+  SceneUnderOpenbox scene;
+  ASSERT_NO_FATAL_FAILURE(scene.Start(24, "wm-close", true));
+  Program& p = *scene.p;
   p.Key("alt+F4");
   EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
 }
