@@ -21,7 +21,13 @@
 //                         bench/bare_window (an SDL program that opens an
 //                         800x600 window and fills it), taking turns in one
 //                         run; counters: the medians of both (program_ms,
-//                         bare_ms) and their ratio.
+//                         bare_ms) and their ratio; and bare_surface_ms,
+//                         surface_ratio for the bare window with its surface
+//                         shown straight to the X server (no texture, no GL),
+//                         as the program shows its frames. With
+//                         SCENE_STARTUP_BEFORE naming another build of the
+//                         program (an earlier commit's), that one takes its
+//                         turns too: before_ms and before_ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +37,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProcessClock.h"
@@ -58,22 +65,23 @@ class ProbeLog {
 // One run of program under the probe, ended by it at the first frame: when
 // it was spawned and the times the probe noted (CLOCK_MONOTONIC
 // nanoseconds; m[5] the time inside the mode switch, m[7] the first pixels
-// shown). Nothing when the run did not end so.
+// shown). Nothing when the run did not end so. `setting` is one more
+// variable of the environment, if any.
 struct ProbedRun {
   int64_t spawned = 0;
   long long m[10] = {};
 };
 
 std::optional<ProbedRun> RunProbed(testing_support::Xvfb& x, const std::string& program,
-                                   const ProbeLog& log) {
+                                   const ProbeLog& log, const std::string& setting = "") {
   std::remove(log.Path().c_str());
+  std::vector<std::string> env{"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                               "LD_PRELOAD=" SCENE_STARTUP_PROBE,
+                               "SCENE_STARTUP_LOG=" + log.Path()};
+  if (!setting.empty()) env.push_back(setting);
   ProbedRun r;
   r.spawned = bench::NowNs();
-  const pid_t pid =
-      testing_support::Spawn({program},
-                             {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                              "LD_PRELOAD=" SCENE_STARTUP_PROBE, "SCENE_STARTUP_LOG=" + log.Path()},
-                             SCENE_SOURCE_DIR, "/dev/null");
+  const pid_t pid = testing_support::Spawn({program}, env, SCENE_SOURCE_DIR, "/dev/null");
   const auto code = testing_support::WaitExit(pid, 20000);
   if (!code) testing_support::Stop(pid);
   std::ifstream in(log.Path());
@@ -116,8 +124,8 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
 
 // Spawn to the first pixels shown, in milliseconds, as the probe notes them.
 std::optional<double> FirstPixels(testing_support::Xvfb& x, const std::string& program,
-                                  const ProbeLog& log) {
-  const std::optional<ProbedRun> r = RunProbed(x, program, log);
+                                  const ProbeLog& log, const std::string& setting) {
+  const std::optional<ProbedRun> r = RunProbed(x, program, log, setting);
   if (!r) return std::nullopt;
   return double(r->m[7] - r->spawned) * 1e-6;
 }
@@ -135,24 +143,44 @@ void AgainstBareWindow(benchmark::State& state, testing_support::Xvfb& x) {
     return;
   }
   const ProbeLog log;
-  std::vector<double> program, bare;
-  int turn = 0;
+  // The bare window as SDL makes it by default, its surface shown through a
+  // texture (software GL on Xvfb), and the same with its surface straight to
+  // the X server, as the program shows its frames.
+  const char* before = std::getenv("SCENE_STARTUP_BEFORE");
+  std::vector<std::pair<std::string, std::string>> programs{
+      {SCENE_PROGRAM, ""},
+      {SCENE_BARE_WINDOW, ""},
+      {SCENE_BARE_WINDOW, "SDL_FRAMEBUFFER_ACCELERATION=0"}};
+  if (before != nullptr && *before != 0) programs.emplace_back(before, "");
+  // Each one's times; every iteration runs each once, the first of the turn
+  // going round.
+  std::vector<std::vector<double>> times(programs.size());
+  size_t turn = 0;
   for (auto _ : state) {
-    const bool programFirst = turn++ % 2 == 0;
-    std::optional<double> p, b;
-    for (const bool isProgram : {programFirst, !programFirst})
-      (isProgram ? p : b) = FirstPixels(x, isProgram ? SCENE_PROGRAM : SCENE_BARE_WINDOW, log);
-    if (!p || !b) {
+    std::vector<std::optional<double>> t(programs.size());
+    for (size_t k = 0; k < programs.size(); ++k) {
+      const size_t i = (turn + k) % programs.size();
+      t[i] = FirstPixels(x, programs[i].first, log, programs[i].second);
+    }
+    ++turn;
+    if (std::find(t.begin(), t.end(), std::nullopt) != t.end()) {
       state.SkipWithError("no first pixels");
       break;
     }
-    program.push_back(*p);
-    bare.push_back(*b);
-    state.SetIterationTime(*p * 1e-3);
+    for (size_t i = 0; i < t.size(); ++i) times[i].push_back(*t[i]);
+    state.SetIterationTime(*t[0] * 1e-3);
   }
-  state.counters["program_ms"] = Median(program);
-  state.counters["bare_ms"] = Median(bare);
-  state.counters["ratio"] = Median(bare) > 0 ? Median(program) / Median(bare) : 0;
+  const double bare = Median(times[1]);
+  state.counters["program_ms"] = Median(times[0]);
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio"] = bare > 0 ? Median(times[0]) / bare : 0;
+  const double surface = Median(times[2]);
+  state.counters["bare_surface_ms"] = surface;
+  state.counters["surface_ratio"] = surface > 0 ? Median(times[0]) / surface : 0;
+  if (programs.size() > 3) {
+    state.counters["before_ms"] = Median(times[3]);
+    state.counters["before_ratio"] = bare > 0 ? Median(times[3]) / bare : 0;
+  }
 }
 
 }  // namespace

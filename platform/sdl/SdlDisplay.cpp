@@ -149,10 +149,10 @@ bool SdlDisplay::TakeFullScreen() {
 }
 
 bool SdlDisplay::EnterFullScreen() {
-  if (fixedMode_) return SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (fixedMode_) return SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
   const bool x11 = guardian_ != nullptr && VideoOnX11();
   if (x11) guardian_->BeforeModeChange();
-  const bool entered = SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) == 0;
+  const bool entered = SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) == 0;
   if (x11) guardian_->ModeChanged();
   return entered;
 }
@@ -181,7 +181,7 @@ void SdlDisplay::FocusGained() {
   if (now.w == sdlMode_.w && now.h == sdlMode_.h) return;
   // SDL keeps the window marked as full screen; only leaving and entering
   // again makes it take the mode.
-  SDL_SetWindowFullscreen(window_.get(), 0);
+  SetWindowFullscreen(window_.get(), 0);
   EnterFullScreen();
   lost_ = true;
 }
@@ -191,7 +191,7 @@ void SdlDisplay::ToggleWindow() {
   KeepPointerOverFrame(false);
   if (fullScreen_) {
     // Leaving full screen gives the desktop its own mode back.
-    SDL_SetWindowFullscreen(window_.get(), 0);
+    SetWindowFullscreen(window_.get(), 0);
     NoteModeGivenBack();
     fullScreen_ = false;
     int display = SDL_GetWindowDisplayIndex(window_.get());
@@ -398,8 +398,12 @@ void SdlDisplay::Close() {
   if (!window_) return;
   KeepPointerOverFrame(false);
   shownFrame_ = nullptr;
-  // Leaving full screen gives the desktop its own mode back.
-  SDL_SetWindowFullscreen(window_.get(), 0);
+  // Leaving full screen gives the desktop its own mode back (a window that
+  // is gone cannot be taken off the screen and put back).
+  if (gone_)
+    SDL_SetWindowFullscreen(window_.get(), 0);
+  else
+    SetWindowFullscreen(window_.get(), 0);
   if (open_ && fullScreen_) NoteModeGivenBack();
   if (gone_) BeforeDestroyingGoneWindow(window_.get());
   window_.reset();

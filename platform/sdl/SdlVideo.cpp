@@ -65,6 +65,40 @@ Display* X11DisplayOf(SDL_Window* window) {
   return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
 }
 
+// Whether a window manager runs: it is the one client that redirects the
+// root window's children (what they ask for, the server leaves to it).
+bool WindowManagerRuns(Display* display) {
+  XWindowAttributes root{};
+  return XGetWindowAttributes(display, DefaultRootWindow(display), &root) == 0 ||
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// The reports of a window's taking off and putting back: from the request
+// `first` on, for that window.
+struct OwnRemap {
+  Window window;
+  unsigned long first;
+};
+
+Bool IsOwnRemapReport(Display*, XEvent* e, XPointer arg) {
+  const auto* remap = reinterpret_cast<const OwnRemap*>(arg);
+  if (e->xany.serial < remap->first) return False;
+  switch (e->type) {
+    case UnmapNotify:
+      return e->xunmap.window == remap->window;
+    case MapNotify:
+      return e->xmap.window == remap->window;
+    case FocusIn:
+    case FocusOut:
+      return e->xfocus.window == remap->window;
+    case EnterNotify:
+    case LeaveNotify:
+      return e->xcrossing.window == remap->window;
+    default:
+      return False;
+  }
+}
+
 // Where SDL looked for a driver's display, for the message that none could
 // be opened (SDL says only that the driver is not available).
 std::string WhereTried(const std::string& driver) {
@@ -171,6 +205,31 @@ bool OnXWayland(SDL_Window* window) {
   }
   XRRFreeScreenResources(res);
   return xwayland;
+}
+
+int SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info) || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0)
+    return SDL_SetWindowFullscreen(window, flags);
+  Display* display = info.info.x11.display;
+  const Window xwindow = info.info.x11.window;
+  XWindowAttributes attributes{};
+  if (WindowManagerRuns(display) || XGetWindowAttributes(display, xwindow, &attributes) == 0 ||
+      attributes.map_state != IsViewable)
+    return SDL_SetWindowFullscreen(window, flags);
+  Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  OwnRemap remap{xwindow, NextRequest(display)};
+  XUnmapWindow(display, xwindow);
+  const int result = SDL_SetWindowFullscreen(window, flags);
+  XMapRaised(display, xwindow);
+  if (focus == xwindow) XSetInputFocus(display, xwindow, revert, CurrentTime);
+  XSync(display, False);
+  XEvent report;
+  while (XCheckIfEvent(display, &report, IsOwnRemapReport, reinterpret_cast<XPointer>(&remap))) {
+  }
+  return result;
 }
 
 bool WaitForEvent(SDL_Window* window, SDL_Event* event, int timeoutMs) {

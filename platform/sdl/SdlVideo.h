@@ -26,6 +26,17 @@ bool VideoOnX11();
 // as its RandR outputs say.
 bool OnXWayland(SDL_Window* window);
 
+// SDL_SetWindowFullscreen, without its wait where no window manager runs. On
+// X11 SDL asks the window manager for the state of a mapped window and waits
+// a tenth of a second for the window to move or change its size; with no
+// window manager nobody answers and the window stays as it is, so every
+// switch took that long. For a window not mapped SDL only notes the state.
+// So there the window is taken off the screen for the switch (the mode
+// change happens all the same) and put back at once, with the focus if it
+// had it; the server's reports of that are dropped, so that to SDL and to
+// the program the window stayed shown and focused throughout.
+int SetWindowFullscreen(SDL_Window* window, Uint32 flags);
+
 // Waits up to timeoutMs (a negative one: with no end) for one event, as
 // SDL_WaitEventTimeout does, and takes it into `event`; with no `event`, only
 // waits until one may be there (the caller pumps the events itself right after). On X11 the wait is
