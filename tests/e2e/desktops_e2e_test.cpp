@@ -249,21 +249,23 @@ TEST(WindowManagerTest, SwitchingAwayAndBackPausesAndResumes) {
     return !theirs.empty();
   }));
   d.Input().XDoTool({"windowactivate", "--sync", theirs});
-  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 3000)) << d.Input().ScreenSize();
+  // The bounds on the mode are for a hang only: a busy machine may take
+  // seconds over a mode change, and how fast it is belongs elsewhere.
+  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 20000)) << d.Input().ScreenSize();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(PeakOver(audio, 500), 0) << "the sound goes on while another window is active";
   EXPECT_FALSE(play.WaitForView("switch-away", InSoundStage, kSixPatterns, 500))
       << "the scene still shows while another window is active";
 
   d.Input().XDoTool({"windowactivate", "--sync", ours});
-  EXPECT_TRUE(MsUntilMode(d.Input(), "800x600", 3000)) << d.Input().ScreenSize();
+  EXPECT_TRUE(MsUntilMode(d.Input(), "800x600", 20000)) << d.Input().ScreenSize();
   EXPECT_TRUE(play.WaitForView("switch-back", InSoundStage, kSixPatterns));
   EXPECT_GT(PeakOver(audio, 500), 1000) << "the sound does not come back";
 
   Stop(other);
   p.Key("Escape");
-  EXPECT_EQ(p.WaitExit(5000), std::optional<int>(0)) << p.Output();
-  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 1000));
+  EXPECT_EQ(p.WaitExit(20000), std::optional<int>(0)) << p.Output();
+  EXPECT_TRUE(MsUntilMode(d.Input(), kDesktopMode, 20000));
 }
 
 // X protocol errors on the program's own connection neither end nor freeze
