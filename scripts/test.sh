@@ -15,8 +15,15 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 jobs=$(nproc)
 status=0
+failed=()
+# Whatever fails is named again at the end, with the tests that failed, so
+# that the last lines of a long run say what went wrong.
+fail() {
+  status=1
+  failed+=("$1")
+}
 echo "== format"
-scripts/check_format.sh || status=1
+scripts/check_format.sh || fail "format"
 for config in normal sanitize; do
   dir=build-test-$config
   sanitize=OFF bench=ON
@@ -26,7 +33,7 @@ for config in normal sanitize; do
   cmake --build "$dir"
   echo "== tests: $config build"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" || fail "tests: $config build"
 done
 echo "== browser build"
 # The emscripten build (its text cells from the normal build's tool), the
@@ -34,14 +41,42 @@ echo "== browser build"
 # against the frames the normal build's main window composes.
 if SCENE_HOST_BUILD=build-test-normal scripts/web.sh --no-serve; then
   echo "== tests: browser build"
-  ctest --test-dir build-web --output-on-failure || status=1
+  ctest --test-dir build-web --output-on-failure || fail "tests: browser build"
   expected=$(mktemp -d /tmp/scene-web-expected-XXXXXX)
   trap 'rm -rf "$expected"' EXIT
   build-test-normal/tests/web_expected_frames . "$expected"
-  (cd web && SCENE_EXPECTED="$expected" node --test tests/) || status=1
+  (cd web && SCENE_EXPECTED="$expected" node --test tests/) || fail "tests: the page"
 else
-  status=1
+  fail "browser build"
 fi
 echo "== fuzzer"
-scripts/fuzz.sh 20 || status=1
+scripts/fuzz.sh 20 || fail "fuzzer"
+if ((status)); then
+  echo "== failed"
+  for what in "${failed[@]}"; do
+    echo "$what"
+    case $what in
+      "tests: "*" build")
+        config=${what#tests: }
+        config=${config% build}
+        log=build-test-$config/Testing/Temporary/LastTestsFailed.log
+        [[ $config == browser ]] && log=build-web/Testing/Temporary/LastTestsFailed.log
+        [[ -f $log ]] || continue
+        sed 's/^/  /' "$log"
+        # The last lines each failed test printed.
+        awk -F: 'NR == FNR { sub(/ +#.*/, "", $2); bad[$2] = 1; next }
+                 /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[^:]*: /, "", name); n = 0 }
+                 /^Output:$/ { inside = 1; next }
+                 /^<end of output>$/ {
+                   if (inside && (name in bad)) {
+                     print "-- " name
+                     for (i = (n > 40 ? n - 40 : 0); i < n; i++) print "   " line[i]
+                   }
+                   inside = 0
+                 }
+                 inside { line[n++] = $0 }' "$log" "${log%LastTestsFailed.log}LastTest.log"
+        ;;
+    esac
+  done
+fi
 exit $status
