@@ -119,11 +119,13 @@ TEST(WindowSwitchTest, AltEnterIntoAWindowAndBackKeepsTheSceneGoing) {
   // Half a second of silence past the sound's end to look at. Not counted
   // from when the test saw stage 7, which a busy machine may make late: the
   // device closes after a second of silence, and the stream ends there.
-  ASSERT_TRUE(WaitFor(20000, [&] {
-    const Stream r = audio.Recorded();
-    const size_t last = LastNonZero(r);
-    return last < r.size() && r.size() >= last + 22050;
-  })) << "no half second of silence after the sound, stream at " << audio.Written();
+  ASSERT_TRUE(WaitFor(20000,
+                      [&] {
+                        const Stream r = audio.Recorded();
+                        const size_t last = LastNonZero(r);
+                        return last < r.size() && r.size() >= last + 22050;
+                      }))
+      << "no half second of silence after the sound, stream at " << audio.Written();
   const Stream s = audio.Recorded();
   const Stream o = FramesOf(dx::ParseWave(shell::WaveItems()[size_t(scene::kWaveO)].Wave));
   // Where the sound heard from then on starts from its first frame and goes
