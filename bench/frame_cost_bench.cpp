@@ -43,6 +43,7 @@
 
 #include "ProcessClock.h"
 #include "RatioReporter.h"
+#include "RunOptions.h"
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
 #include "shell/Unit3.h"
@@ -54,11 +55,6 @@ using testing_support::Program;
 using testing_support::Xvfb;
 
 constexpr double kFramesPerSecond = 60;
-
-struct Options {
-  double seconds = 10;
-  double settle = 2;
-};
 
 // The 8-byte present counter frame_probe writes.
 class PresentCounter {
@@ -107,7 +103,7 @@ std::vector<std::string> CircleMoves(const testing_support::Player& play, double
 
 enum class Scene { TitleStill, PointerMoving, Stage4 };
 
-void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Options& o,
+void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const bench::RunOptions& o,
              const testing_support::Placement& at) {
   if (x.Display().empty() || x.Pid() <= 0) {
     state.SkipWithError("Xvfb did not start");
@@ -155,26 +151,10 @@ void RunCase(benchmark::State& state, Xvfb& x, Scene scene, bool full, const Opt
   }
 }
 
-// Takes --seconds=N and --settle=N out of the arguments.
-Options TakeOptions(int& argc, char** argv) {
-  Options o;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-      o.seconds = std::atof(argv[i] + 10);
-    else if (std::strncmp(argv[i], "--settle=", 9) == 0)
-      o.settle = std::atof(argv[i] + 9);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-  return o;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = TakeOptions(argc, argv);
+  const bench::RunOptions options = bench::TakeRunOptions(argc, argv, false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const char* screens[] = {"800x600x16", "800x600x24", "1920x1080x24"};

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "ProcessClock.h"
+#include "RunOptions.h"
 #include "e2e/Program.h"
 #include "e2e/Screens.h"
 #include "support/Processes.h"
@@ -53,12 +54,6 @@ namespace {
 using testing_support::Program;
 
 constexpr double kRefreshesPerSecond = 60;
-
-struct Options {
-  double seconds = 10;
-  double settle = 2;
-  std::string before;
-};
 
 struct ThreadSample {
   std::string name;
@@ -111,7 +106,8 @@ enum class Scene { TitleStill, PointerMoving, Stage4, Paused };
 const std::vector<std::string> kAudio = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"};
 
 // Measures the process for o.seconds; fills the state's time and counters.
-void Measure(benchmark::State& state, const std::string& name, pid_t pid, const Options& o) {
+void Measure(benchmark::State& state, const std::string& name, pid_t pid,
+             const bench::RunOptions& o) {
   const std::map<int, ThreadSample> start = SampleThreads(pid);
   const double t0 = bench::NowSeconds();
   bench::SleepSeconds(o.seconds);
@@ -147,7 +143,7 @@ void Measure(benchmark::State& state, const std::string& name, pid_t pid, const 
 }
 
 void RunProgram(benchmark::State& state, const std::string& name, Scene scene,
-                const std::string& command, const Options& o) {
+                const std::string& command, const bench::RunOptions& o) {
   for (auto _ : state) {
     std::vector<std::string> argv;
     if (!command.empty()) argv.push_back(command);
@@ -188,7 +184,7 @@ void RunProgram(benchmark::State& state, const std::string& name, Scene scene,
   }
 }
 
-void RunFloor(benchmark::State& state, const char* way, const Options& o) {
+void RunFloor(benchmark::State& state, const char* way, const bench::RunOptions& o) {
   for (auto _ : state) {
     testing_support::Xvfb x("800x600x16");
     if (x.Display().empty()) {
@@ -204,28 +200,10 @@ void RunFloor(benchmark::State& state, const char* way, const Options& o) {
   }
 }
 
-// Takes --seconds=N, --settle=N and --before=PATH out of the arguments.
-Options TakeOptions(int& argc, char** argv) {
-  Options o;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-      o.seconds = std::atof(argv[i] + 10);
-    else if (std::strncmp(argv[i], "--settle=", 9) == 0)
-      o.settle = std::atof(argv[i] + 9);
-    else if (std::strncmp(argv[i], "--before=", 9) == 0)
-      o.before = argv[i] + 9;
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-  return o;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = TakeOptions(argc, argv);
+  const bench::RunOptions options = bench::TakeRunOptions(argc, argv, true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::pair<const char*, Scene> scenes[] = {{"title_still", Scene::TitleStill},
