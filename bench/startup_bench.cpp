@@ -6,10 +6,10 @@
 //   Startup/first_frame   the time measured (manual time), and as counters
 //                         the steps in milliseconds from the spawn:
 //     to_main             program mapped and started (its first SDL call)
-//     to_font             the text renderer has its font (fontconfig)
-//     to_window_built     the main window built: sound device, 19 pictures
+//     to_video_asked      SDL's video asked to start
 //     to_video            SDL's video started
-//     to_window           the window shown
+//     to_window           the window made: the main window built before it,
+//                         its sound device and its 19 pictures read
 //     mode_switch         time inside the display-mode switch (left out)
 //     to_surfaces         the display's surfaces made (black frame shown)
 //     to_loop             the display copies made, the message loop begun
@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,13 +64,14 @@ class ProbeLog {
 };
 
 // One run of program under the probe, ended by it at the first frame: when
-// it was spawned and the times the probe noted (CLOCK_MONOTONIC
-// nanoseconds; m[5] the time inside the mode switch, m[7] the first pixels
-// shown). Nothing when the run did not end so. `setting` is one more
-// variable of the environment, if any.
+// it was spawned and the times the probe noted (CLOCK_MONOTONIC nanoseconds,
+// in the order the probe writes them; modeSwitch is a duration). Nothing
+// when the run did not end so. `setting` is one more variable of the
+// environment, if any.
 struct ProbedRun {
   int64_t spawned = 0;
-  long long m[10] = {};
+  long long loaded = 0, main = 0, videoAsked = 0, video = 0, window = 0, modeSwitch = 0,
+            surfaces = 0, loop = 0, firstFrame = 0;
 };
 
 std::optional<ProbedRun> RunProbed(testing_support::Xvfb& x, const std::string& program,
@@ -85,8 +87,10 @@ std::optional<ProbedRun> RunProbed(testing_support::Xvfb& x, const std::string& 
   const auto code = testing_support::WaitExit(pid, 20000);
   if (!code) testing_support::Stop(pid);
   std::ifstream in(log.Path());
-  for (long long& v : r.m) in >> v;
-  if (!code || *code != 0 || !in || r.m[7] == 0) return std::nullopt;
+  for (long long* v : {&r.loaded, &r.main, &r.videoAsked, &r.video, &r.window, &r.modeSwitch,
+                       &r.surfaces, &r.loop, &r.firstFrame})
+    in >> *v;
+  if (!code || *code != 0 || !in || r.firstFrame == 0) return std::nullopt;
   return r;
 }
 
@@ -96,7 +100,7 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
     return;
   }
   const ProbeLog log;
-  constexpr int kSteps = 9;
+  constexpr int kSteps = 8;
   double sums[kSteps] = {};
   for (auto _ : state) {
     const std::optional<ProbedRun> r = RunProbed(x, SCENE_PROGRAM, log);
@@ -104,20 +108,18 @@ void Startup(benchmark::State& state, testing_support::Xvfb& x) {
       state.SkipWithError("the program showed no frame");
       break;
     }
-    const int64_t spawned = r->spawned;
-    const long long* m = r->m;
-    const double ms = 1e-6;
-    state.SetIterationTime(double(m[7] - spawned - m[5]) * 1e-9);
-    const double steps[kSteps] = {double(m[1] - spawned),        double(m[2] - spawned),
-                                  double(m[3] - spawned),        double(m[8] - spawned),
-                                  double(m[4] - spawned),        double(m[5]),
-                                  double(m[6] - spawned - m[5]), double(m[9] - spawned - m[5]),
-                                  double(m[7] - spawned - m[5])};
-    for (int i = 0; i < kSteps; ++i) sums[i] += steps[i] * ms;
+    // From the spawn; from the surfaces on, less the mode switch.
+    const auto since = [&r](long long t) { return double(t - r->spawned) * 1e-6; };
+    const auto after = [&](long long t) { return since(t) - double(r->modeSwitch) * 1e-6; };
+    state.SetIterationTime(after(r->firstFrame) * 1e-3);
+    const double steps[kSteps] = {
+        since(r->main),   since(r->videoAsked),         since(r->video),
+        since(r->window), double(r->modeSwitch) * 1e-6, after(r->surfaces),
+        after(r->loop),   after(r->firstFrame)};
+    for (int i = 0; i < kSteps; ++i) sums[i] += steps[i];
   }
-  const char* names[kSteps] = {"to_main",     "to_font",   "to_window_built",
-                               "to_video",    "to_window", "mode_switch",
-                               "to_surfaces", "to_loop",   "to_first_frame"};
+  const char* names[kSteps] = {"to_main",     "to_video_asked", "to_video", "to_window",
+                               "mode_switch", "to_surfaces",    "to_loop",  "to_first_frame"};
   for (int i = 0; i < kSteps; ++i)
     state.counters[names[i]] = benchmark::Counter(sums[i], benchmark::Counter::kAvgIterations);
 }
@@ -127,7 +129,7 @@ std::optional<double> FirstPixels(testing_support::Xvfb& x, const std::string& p
                                   const ProbeLog& log, const std::string& setting) {
   const std::optional<ProbedRun> r = RunProbed(x, program, log, setting);
   if (!r) return std::nullopt;
-  return double(r->m[7] - r->spawned) * 1e-6;
+  return double(r->firstFrame - r->spawned) * 1e-6;
 }
 
 double Median(std::vector<double> v) {

@@ -5,7 +5,6 @@
 // process there. Times are CLOCK_MONOTONIC nanoseconds, comparable with the
 // launcher's.
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -26,14 +26,13 @@ int64_t Now() {
 struct Marks {
   int64_t loaded = 0;      // this library's constructor: the program is mapped
   int64_t sdlInit = 0;     // main has begun (the application's SDL_Init)
-  int64_t ttfInit = 0;     // the text renderer has found its font
-  int64_t videoInit = 0;   // the main window is built, pictures loaded
-  int64_t window = 0;      // the window exists
+  int64_t videoInit = 0;   // SDL's video asked to start
+  int64_t videoDone = 0;   // SDL's video started
+  int64_t window = 0;      // the window exists: the main window is built
   int64_t modeSwitch = 0;  // time inside the display-mode calls
   int64_t surfaces = 0;    // the display's first (black) update
-  int64_t firstFrame = 0;  // the first frame presented
-  int64_t videoDone = 0;   // SDL's video started
   int64_t loopStart = 0;   // the first event polled after the surfaces
+  int64_t firstFrame = 0;  // the first frame presented
 } marks;
 
 template <class F>
@@ -45,11 +44,10 @@ void Finish() {
   marks.firstFrame = Now();
   if (const char* path = std::getenv("SCENE_STARTUP_LOG")) {
     if (FILE* f = std::fopen(path, "w")) {
-      std::fprintf(f, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n",
-                   (long long)marks.loaded, (long long)marks.sdlInit, (long long)marks.ttfInit,
-                   (long long)marks.videoInit, (long long)marks.window, (long long)marks.modeSwitch,
-                   (long long)marks.surfaces, (long long)marks.firstFrame,
-                   (long long)marks.videoDone, (long long)marks.loopStart);
+      for (const int64_t t :
+           {marks.loaded, marks.sdlInit, marks.videoInit, marks.videoDone, marks.window,
+            marks.modeSwitch, marks.surfaces, marks.loopStart, marks.firstFrame})
+        std::fprintf(f, "%lld ", static_cast<long long>(t));
       std::fclose(f);
     }
   }
@@ -65,11 +63,6 @@ extern "C" {
 int SDL_Init(Uint32 flags) {
   if (marks.sdlInit == 0) marks.sdlInit = Now();
   return Next<int (*)(Uint32)>("SDL_Init")(flags);
-}
-
-int TTF_Init(void) {
-  if (marks.ttfInit == 0) marks.ttfInit = Now();
-  return Next<int (*)()>("TTF_Init")();
 }
 
 int SDL_InitSubSystem(Uint32 flags) {
