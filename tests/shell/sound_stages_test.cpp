@@ -30,8 +30,17 @@ Stream StoredSound(int item) {
 const Stream kO = StoredSound(scene::kWaveO);
 const Stream kV = StoredSound(scene::kWaveV);
 // How late a sound may start, or stop, after the call, counted from the
-// file's length at the call: the device's buffer and the file's own lag.
+// file's length when the call has returned: the device's buffer and the
+// file's own lag.
 constexpr size_t kLatency = 4096;
+
+// The stream's length just before and just after a step of the test. What
+// the step starts or stops shows in the stream from `before` on, and within
+// kLatency of `after`. The test's thread may stall anywhere in the step while
+// the stream goes on; that widens the window and never moves a sound.
+struct Span {
+  size_t before = 0, after = 0;
+};
 // Longer than any fade of the device (a few milliseconds).
 constexpr size_t kSettle = 600;
 constexpr size_t kRate = 44100;
@@ -73,11 +82,22 @@ class SoundStagesTest : public ShellTest {
     Frame();
   }
 
+  void Click(int x, int y, int32_t code, Span& at) {
+    at.before = Written();
+    Click(x, y, code);
+    at.after = Written();
+  }
+
   // A second of the stage timer.
   void Tick() {
     clock.Advance(1000);
     form->Timer1.Poll();
     Frame();
+  }
+  void Tick(Span& at) {
+    at.before = Written();
+    Tick();
+    at.after = Written();
   }
 
   // Title, stage 0, stage 1 until its pop-up, stage 2: all of it silent.
@@ -107,13 +127,14 @@ class SoundStagesTest : public ShellTest {
 TEST_F(SoundStagesTest, EnteringStage4LoopsOFromItsFirstSample) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
-  const size_t clicked = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
-  WAIT_FOR(clicked + kLatency + kO.size() * 3 / 2);
+  Span clicked;
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO, clicked));
+  WAIT_FOR(clicked.after + kLatency + kO.size() * 3 / 2);
   const Stream s = Recorded();
 
-  EXPECT_TRUE(SilentUntil(s, clicked)) << "a sound before stage 4";
-  const size_t start = FindStart(s, kO, clicked, clicked + kLatency, kO.size() * 5 / 4, kSettle);
+  EXPECT_TRUE(SilentUntil(s, clicked.before)) << "a sound before stage 4";
+  const size_t start =
+      FindStart(s, kO, clicked.before, clicked.after + kLatency, kO.size() * 5 / 4, kSettle);
   ASSERT_LT(start, s.size()) << "\"o\" is not heard from its beginning and past its loop point";
 }
 
@@ -144,13 +165,14 @@ TEST_F(SoundStagesTest, EverySoundStartsFromSilenceWithoutAClick) {
       ASSERT_NO_FATAL_FAILURE(Click(475, 405, scene::kHotNextStage));
     }
     const Stream stored = StoredSound(c.item);
-    const size_t clicked = Written();
-    ASSERT_NO_FATAL_FAILURE(Click(c.x, c.y, c.code));
-    WAIT_FOR(clicked + kLatency + kRate);
+    Span clicked;
+    ASSERT_NO_FATAL_FAILURE(Click(c.x, c.y, c.code, clicked));
+    WAIT_FOR(clicked.after + kLatency + kRate);
     const Stream s = Recorded();
 
-    ASSERT_TRUE(SilentUntil(s, clicked)) << "a sound before the click";
-    const size_t start = FindStart(s, stored, clicked, clicked + kLatency, kRate / 2, kSettle);
+    ASSERT_TRUE(SilentUntil(s, clicked.before)) << "a sound before the click";
+    const size_t start =
+        FindStart(s, stored, clicked.before, clicked.after + kLatency, kRate / 2, kSettle);
     ASSERT_LT(start, s.size()) << "not heard from its first sample";
     ASSERT_GT(start, 0u);
     const int onset = MaxStep(s, start - 1, start + kRate / 200);
@@ -166,23 +188,22 @@ TEST_F(SoundStagesTest, EverySoundStartsFromSilenceWithoutAClick) {
 TEST_F(SoundStagesTest, Stage5ToStage4StopsVAndStartsO) {
   ASSERT_NO_FATAL_FAILURE(BuildWithSound());
   ASSERT_NO_FATAL_FAILURE(PlayToStage2());
-  const size_t toStage5 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToSoundV));
-  WAIT_FOR(toStage5 + kLatency + 16384);
-  const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToSoundO));
+  Span toStage5, toStage4;
+  ASSERT_NO_FATAL_FAILURE(Click(395, 325, scene::kHotToSoundV, toStage5));
+  WAIT_FOR(toStage5.after + kLatency + 16384);
+  ASSERT_NO_FATAL_FAILURE(Click(412, 230, scene::kHotToSoundO, toStage4));
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO);
   EXPECT_TRUE(form->Timer1.Enabled()) << "the stage timer stays on";
-  WAIT_FOR(toStage4 + kLatency + kO.size() * 5 / 4);
+  WAIT_FOR(toStage4.after + kLatency + kO.size() * 5 / 4);
   const Stream s = Recorded();
 
-  EXPECT_TRUE(SilentUntil(s, toStage5)) << "a sound before stage 5";
-  const size_t v = FindStart(s, kV, toStage5, toStage5 + kLatency, 8192, kSettle);
+  EXPECT_TRUE(SilentUntil(s, toStage5.before)) << "a sound before stage 5";
+  const size_t v = FindStart(s, kV, toStage5.before, toStage5.after + kLatency, 8192, kSettle);
   ASSERT_LT(v, s.size()) << "\"v\" is not heard in stage 5";
   // "v" alone, unbroken, up to the click on the "O" sign.
   const size_t vEnd = EndOfUnbroken(s, v, kV, kSettle);
-  EXPECT_GE(vEnd, toStage4);
-  EXPECT_LE(vEnd, toStage4 + kLatency);
+  EXPECT_GE(vEnd, toStage4.before);
+  EXPECT_LE(vEnd, toStage4.after + kLatency);
   // Past the fade of "v", "o" alone from its first sample and across its loop
   // point: "v" is silent and "o" loops.
   const size_t o = FindStart(s, kO, vEnd - std::min<size_t>(vEnd, 2), vEnd + kLatency,
@@ -197,26 +218,25 @@ TEST_F(SoundStagesTest, Stage7ForcedByTheTicksFallsSilentForGood) {
   int f2 = dx::VK_F2;
   form->FormKeyDown(f2, 0);
   ASSERT_EQ(form->Scene.Threshold, 10);
-  const size_t toStage4 = Written();
-  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO));
-  WAIT_FOR(toStage4 + kLatency + 8192);
+  Span toStage4, forced;
+  ASSERT_NO_FATAL_FAILURE(Click(395, 200, scene::kHotToSoundO, toStage4));
+  WAIT_FOR(toStage4.after + kLatency + 8192);
   for (int i = 1; i < 10; ++i) Tick();
   ASSERT_EQ(form->Scene.Stage, scene::kStageSoundO) << "stage 7 before the 10th tick";
-  const size_t forced = Written();
-  Tick();
+  Tick(forced);
   ASSERT_EQ(form->Scene.Stage, scene::kStageRunOut);
   // The run-out goes on to stage 9 and the timer stops; nothing sounds again.
   for (int i = 0; i < 4; ++i) Tick();
   ASSERT_EQ(form->Scene.Stage, scene::kStageEnd);
   EXPECT_FALSE(form->Timer1.Enabled());
-  WAIT_FOR(forced + kLatency + 16384);
+  WAIT_FOR(forced.after + kLatency + 16384);
   const Stream s = Recorded();
 
-  const size_t o = FindStart(s, kO, toStage4, toStage4 + kLatency, 4096, kSettle);
+  const size_t o = FindStart(s, kO, toStage4.before, toStage4.after + kLatency, 4096, kSettle);
   ASSERT_LT(o, s.size()) << "\"o\" is not heard in stage 4";
   const size_t fade = EndOfUnbroken(s, o, kO, kSettle);
-  EXPECT_GE(fade, forced) << "silent before stage 7";
-  EXPECT_LE(fade, forced + kLatency) << "went on long after stage 7";
+  EXPECT_GE(fade, forced.before) << "silent before stage 7";
+  EXPECT_LE(fade, forced.after + kLatency) << "went on long after stage 7";
   // A fade, never louder than "o" where it was, then zero to the end.
   const size_t last = LastNonZero(s);
   ASSERT_LT(last, s.size());
