@@ -62,17 +62,22 @@ void DiskAudio::Read() {
         return;
       }
       if (fds[0].revents == 0) continue;
+      // Out of the FIFO and into the stream under the lock, so that Drain
+      // never sees the FIFO empty while bytes are between the two.
+      const std::lock_guard<std::mutex> lock(mutex_);
       const ssize_t n = read(fifo, chunk, sizeof chunk);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;
-      const std::lock_guard<std::mutex> lock(mutex_);
       if (!wrote && closedBefore)
         bytes_.insert(bytes_.end(), kClosedFrames * sizeof(SampleFrame), 0);
       wrote = true;
       bytes_.insert(bytes_.end(), chunk, chunk + n);
     }
-    fifo_ = -1;
-    close(fifo);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      fifo_ = -1;
+      close(fifo);
+    }
     closedBefore = closedBefore || wrote;
   }
 }
@@ -80,9 +85,12 @@ void DiskAudio::Read() {
 void DiskAudio::Drain() const {
   // What a device has written into the FIFO is the stream's already.
   for (int tries = 0; tries < 10000; ++tries) {
-    int pending = 0;
-    const int fifo = fifo_;
-    if (fifo < 0 || ioctl(fifo, FIONREAD, &pending) != 0 || pending == 0) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      int pending = 0;
+      const int fifo = fifo_;
+      if (fifo < 0 || ioctl(fifo, FIONREAD, &pending) != 0 || pending == 0) return;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
